@@ -1,0 +1,19 @@
+// The error a handler raises when a request to the platform fails (music, printing). The form
+// toolkit catches it around every handler and shows it in the error box; nothing else throws.
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace toolkit {
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+    const QString& text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+} // namespace toolkit
