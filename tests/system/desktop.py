@@ -1,0 +1,489 @@
+"""A private desktop session for system tests of the real program.
+
+`DesktopSession` starts its own X server (Xvfb, German keyboard layout), window
+manager (openbox), session D-Bus and accessibility bus, all inside one temporary
+folder, and stops every process it started by its id when it ends. `App` starts
+the program in that session and drives it the way a user with a screen reader
+would: it reads windows, labels and buttons through AT-SPI and acts only with
+real X key and mouse events (xdotool), because AT-SPI actions ignore modality.
+
+pyatspi is imported only after the session's buses are up: without a reachable
+bus libatspi aborts the whole Python process instead of raising.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import warnings
+
+SCREEN = "1280x1024x24"
+DEFAULT_TIMEOUT = float(os.environ.get("VELMORANT_UI_TIMEOUT", "15"))
+POLL_INTERVAL = 0.05
+REQUIRED_TOOLS = (
+    "Xvfb",
+    "setxkbmap",
+    "openbox",
+    "xdotool",
+    "dbus-daemon",
+    "dbus-send",
+    "/usr/libexec/at-spi-bus-launcher",
+    "/usr/libexec/at-spi2-registryd",
+)
+
+_SESSION_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path={socket}</listen>
+  <auth>EXTERNAL</auth>
+  <!-- No service directories: nothing may be started behind our back, so that
+       every process of the session is one we started and can stop. -->
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+class DesktopError(AssertionError):
+    """The desktop or the program did not do what the test waited for."""
+
+
+def _wait_until(predicate, timeout, describe):
+    """Polls `predicate` until it returns something truthy; returns that value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = predicate()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise DesktopError(f"timed out after {timeout:.0f} s waiting for {describe()}")
+        time.sleep(POLL_INTERVAL)
+
+
+class DesktopSession:
+    """Xvfb + openbox + session D-Bus + accessibility bus in a temporary home."""
+
+    def __init__(self):
+        self.root = None
+        self.env = None
+        self._processes = []  # (name, Popen), stopped in reverse order
+        self._saved_environ = {}
+
+    def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        return False
+
+    def _start(self):
+        missing = [tool for tool in REQUIRED_TOOLS if not shutil.which(tool)]
+        if missing:
+            raise DesktopError(f"missing for the test desktop: {', '.join(missing)} (run scripts/install-deps)")
+        self.root = tempfile.mkdtemp(prefix="velmorant-desktop-")
+        home = os.path.join(self.root, "home")
+        runtime = os.path.join(self.root, "runtime")
+        for path in (home, runtime):
+            os.makedirs(path, mode=0o700)
+        env = {
+            key: value
+            for key, value in os.environ.items()
+            if not key.startswith(("DBUS_", "AT_SPI_", "XDG_", "QT_", "WAYLAND_", "GTK_"))
+            and key not in ("DISPLAY", "XAUTHORITY", "SESSION_MANAGER", "HOME")
+        }
+        env.update(
+            HOME=home,
+            XDG_RUNTIME_DIR=runtime,
+            XDG_CONFIG_HOME=os.path.join(home, ".config"),
+            XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+            XDG_CACHE_HOME=os.path.join(home, ".cache"),
+            LANG="C.UTF-8",
+            LC_ALL="C.UTF-8",
+            # Settings are only read here; keep dconf from looking for its service.
+            GSETTINGS_BACKEND="memory",
+        )
+        self.env = env
+        self._start_x()
+        self._start_dbus()
+        self._start_accessibility()
+
+    def _spawn(self, name, argv, **kwargs):
+        log = open(os.path.join(self.root, f"{name}.log"), "wb")
+        process = subprocess.Popen(
+            argv,
+            env=self.env,
+            stdin=subprocess.DEVNULL,
+            stdout=kwargs.pop("stdout", log),
+            stderr=log,
+            start_new_session=True,  # its own process group, stopped as a whole
+            **kwargs,
+        )
+        log.close()
+        self._processes.append((name, process))
+        return process
+
+    def _start_x(self):
+        read_fd, write_fd = os.pipe()
+        self._spawn(
+            "xvfb",
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", SCREEN, "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_fd,),
+        )
+        os.close(write_fd)
+        with os.fdopen(read_fd) as announced:
+            display = announced.readline().strip()
+        if not display:
+            raise DesktopError("Xvfb did not start:\n" + self.log("xvfb"))
+        self.env["DISPLAY"] = ":" + display
+        subprocess.run(["setxkbmap", "de"], env=self.env, check=True)
+        ready = os.path.join(self.root, "openbox-ready")
+        self._spawn("openbox", ["openbox", "--sm-disable", "--startup", f"touch {ready}"])
+        _wait_until(lambda: os.path.exists(ready), 10, lambda: "openbox:\n" + self.log("openbox"))
+
+    def _start_dbus(self):
+        config = os.path.join(self.root, "session-bus.conf")
+        with open(config, "w") as out:
+            out.write(_SESSION_BUS_CONFIG.format(socket=os.path.join(self.root, "session-bus")))
+        bus = self._spawn(
+            "dbus",
+            ["dbus-daemon", "--nofork", "--nopidfile", "--print-address=1", f"--config-file={config}"],
+            stdout=subprocess.PIPE,
+        )
+        address = bus.stdout.readline().decode().strip()
+        bus.stdout.close()
+        if not address:
+            raise DesktopError("dbus-daemon did not start:\n" + self.log("dbus"))
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+    def _start_accessibility(self):
+        self._spawn("atspi-bus", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately", "--a11y=1"])
+        self.a11y_address = _wait_until(
+            self._accessibility_bus_address, 10, lambda: "the accessibility bus:\n" + self.log("atspi-bus")
+        )
+        self._spawn("atspi-registry", ["/usr/libexec/at-spi2-registryd"])
+        _wait_until(
+            self._registry_running, 10, lambda: "the accessibility registry:\n" + self.log("atspi-registry")
+        )
+        # The driver (this process) talks to the same buses as the program. libatspi
+        # connects once per process, so a process runs one session at a time.
+        for key, value in (
+            ("DBUS_SESSION_BUS_ADDRESS", self.env["DBUS_SESSION_BUS_ADDRESS"]),
+            ("AT_SPI_BUS_ADDRESS", self.a11y_address),
+            ("DISPLAY", self.env["DISPLAY"]),
+        ):
+            self._saved_environ.setdefault(key, os.environ.get(key))
+            os.environ[key] = value
+
+    def _bus_call(self, address, *args):
+        result = subprocess.run(
+            ["dbus-send", f"--bus={address}", "--print-reply=literal", *args],
+            env=self.env,
+            capture_output=True,
+            text=True,
+            timeout=5,
+        )
+        return result.stdout.strip() if result.returncode == 0 else ""
+
+    def _accessibility_bus_address(self):
+        return self._bus_call(
+            self.env["DBUS_SESSION_BUS_ADDRESS"], "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"
+        )
+
+    def _registry_running(self):
+        return "org.a11y.atspi.Registry" in self._bus_call(
+            self.a11y_address, "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames"
+        )
+
+    def program_env(self):
+        """The environment for a Qt program in this session: it finds the accessibility bus
+        through the session bus (an AT_SPI_BUS_ADDRESS keeps it off the bus)."""
+        return dict(self.env, QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+
+    def log(self, name):
+        try:
+            with open(os.path.join(self.root, f"{name}.log"), errors="replace") as log:
+                return log.read()
+        except OSError:
+            return ""
+
+    def stop(self):
+        """Stops every process this session started, newest first, then removes its folder."""
+        while self._processes:
+            _name, process = self._processes.pop()
+            stop_process_group(process)
+        for key, value in self._saved_environ.items():
+            if value is None:
+                os.environ.pop(key, None)
+            else:
+                os.environ[key] = value
+        self._saved_environ = {}
+        if self.root:
+            shutil.rmtree(self.root, ignore_errors=True)
+            self.root = None
+
+
+def stop_process_group(process, grace=3.0):
+    """SIGTERM to the process group we created for `process`, SIGKILL if it lingers."""
+    for sig, wait in ((signal.SIGTERM, grace), (signal.SIGKILL, 5.0)):
+        try:
+            os.killpg(process.pid, sig)
+        except ProcessLookupError:
+            pass
+        try:
+            process.wait(wait)
+            return
+        except subprocess.TimeoutExpired:
+            continue
+
+
+class Window:
+    """What a screen reader sees of one top-level window, read at one moment."""
+
+    def __init__(self, title, role, active):
+        self.title = title
+        self.role = role  # "dialog", "alert", "frame", ...
+        self.active = active
+        self.labels = []  # texts of all labels, in tree order
+        self.buttons = {}  # {name: enabled}, names without the "&" marks
+        self.options = {}  # radio buttons and check boxes: {name: checked}
+        self.fields = []  # texts of the edit fields in tree order; masked ones as "*" per character
+        self.focus = None  # name (or, if it has none, role) of the control with the keyboard focus
+
+    @property
+    def text(self):
+        """The labels' texts, one a line; empty labels (such as a picture's) say nothing."""
+        return "\n".join(label for label in self.labels if label)
+
+    def describe(self):
+        lines = [f"  {'*' if self.active else '-'} {self.title!r} ({self.role})"]
+        lines += [f"      label {label!r}" for label in self.labels]
+        lines += [f"      button {name!r}{'' if enabled else ' (disabled)'}" for name, enabled in self.buttons.items()]
+        lines += [f"      option {name!r}{' (checked)' if checked else ''}" for name, checked in self.options.items()]
+        lines += [f"      field {text!r}" for text in self.fields]
+        lines.append(f"      focus on {self.focus!r}")
+        return "\n".join(lines)
+
+
+class App:
+    """The program under test, running in a `DesktopSession`."""
+
+    def __init__(self, session, workdir, binary=None):
+        self.session = session
+        self.workdir = workdir
+        self.binary = binary or os.environ.get("VELMORANT_BIN")
+        if not self.binary:
+            raise DesktopError("VELMORANT_BIN names no program to test (ctest sets it)")
+        self.process = None
+        self._accessible = None
+        self._log_path = None
+
+    def __enter__(self):
+        self.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        return False
+
+    def start(self, timeout=DEFAULT_TIMEOUT):
+        fd, self._log_path = tempfile.mkstemp(prefix="app-", suffix=".log", dir=self.session.root)
+        with os.fdopen(fd, "wb") as log:
+            self.process = subprocess.Popen(
+                [self.binary],
+                cwd=self.workdir,
+                env=self.session.program_env(),
+                stdin=subprocess.DEVNULL,
+                stdout=log,
+                stderr=log,
+                start_new_session=True,
+            )
+        with warnings.catch_warnings():  # its importer predates Python 3.4's import protocol
+            warnings.simplefilter("ignore", ImportWarning)
+            import pyatspi  # only now: the session's buses are up
+
+        self._pyatspi = pyatspi
+        self._accessible = _wait_until(
+            self._find_on_bus, timeout, lambda: "the program on the accessibility bus" + self._state_report()
+        )
+        # Read states and children afresh each time: a cached tree lags behind the program.
+        self._accessible.set_cache_mask(pyatspi.Atspi.Cache.NONE)
+
+    def _find_on_bus(self):
+        if self.process.poll() is not None:
+            raise DesktopError(f"the program ended with status {self.process.returncode} at start" + self._state_report())
+        desktop = self._pyatspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            app = desktop.getChildAtIndex(index)
+            try:
+                if app is not None and app.get_process_id() == self.process.pid:
+                    return app
+            except Exception:  # an application that went away meanwhile
+                continue
+        return None
+
+    def stop(self):
+        if self.process is not None and self.process.poll() is None:
+            stop_process_group(self.process)
+
+    def output(self):
+        """What the program wrote to stdout and stderr so far."""
+        with open(self._log_path, errors="replace") as log:
+            return log.read()
+
+    # --- reading -------------------------------------------------------------
+
+    def windows(self):
+        """Snapshots of the program's windows that are on screen."""
+        result = []
+        try:
+            for index in range(self._accessible.childCount):
+                window = self._accessible.getChildAtIndex(index)
+                if window is not None:
+                    snapshot = self._snapshot(window)
+                    if snapshot is not None:
+                        result.append(snapshot)
+        except Exception:  # the program is ending, or a window closed while we read it
+            pass
+        return result
+
+    def _snapshot(self, window):
+        pyatspi = self._pyatspi
+        states = window.getState()
+        if not states.contains(pyatspi.STATE_SHOWING):
+            return None
+        snapshot = Window(window.name, window.getRoleName(), states.contains(pyatspi.STATE_ACTIVE))
+
+        def walk(node):
+            role = node.getRole()
+            states = node.getState()
+            if role == pyatspi.ROLE_LABEL:
+                snapshot.labels.append(node.name)
+            elif role == pyatspi.ROLE_PUSH_BUTTON:
+                snapshot.buttons[node.name] = states.contains(pyatspi.STATE_ENABLED)
+            elif role in (pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_CHECK_BOX):
+                snapshot.options[node.name] = states.contains(pyatspi.STATE_CHECKED)
+            elif role in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_ENTRY):
+                # A masked field hides its text from assistive tools too; its length stays readable.
+                snapshot.fields.append(node.get_text(0, -1) or "*" * node.get_character_count())
+            if states.contains(pyatspi.STATE_FOCUSED) and role != pyatspi.ROLE_PANEL:
+                snapshot.focus = node.name or node.getRoleName()
+            for index in range(node.childCount):
+                child = node.getChildAtIndex(index)
+                if child is not None:
+                    walk(child)
+
+        for index in range(window.childCount):
+            child = window.getChildAtIndex(index)
+            if child is not None:
+                walk(child)
+        return snapshot
+
+    def active_window(self):
+        return next((window for window in self.windows() if window.active), None)
+
+    def _focused_x_window_name(self):
+        result = subprocess.run(
+            ["xdotool", "getwindowfocus", "-f", "getwindowname"], env=self.session.env, capture_output=True, text=True
+        )
+        return result.stdout.rstrip("\n") if result.returncode == 0 else None
+
+    def _state_report(self):
+        lines = []
+        if self.process.poll() is not None:
+            lines.append(f"the program has ended with status {self.process.returncode}")
+        if self._accessible is not None:
+            windows = self.windows()
+            lines.append("windows on screen (* = active):" if windows else "no window on screen")
+            lines += [window.describe() for window in windows]
+        lines.append(f"X keyboard focus on: {self._focused_x_window_name()!r}")
+        output = self.output().strip()
+        if output:
+            lines.append("program output:\n" + output[-3000:])
+        return "\n" + "\n".join(lines)
+
+    def wait_for_window(self, title, where=None, what=None, timeout=DEFAULT_TIMEOUT, settle=0.15):
+        """Waits until the active window has `title` (and satisfies `where`, a predicate on
+        a `Window`), also holds the X keyboard focus, and stays so for `settle` seconds, so
+        that keys sent next reach it. Returns its snapshot."""
+        stable_since = [None]
+
+        def matching():
+            if self.process.poll() is not None:
+                raise DesktopError(f"the program ended while waiting for {describe()}" + self._state_report())
+            window = self.active_window()
+            ok = (
+                window is not None
+                and window.title == title
+                and (where is None or where(window))
+                and self._focused_x_window_name() == title
+            )
+            if not ok:
+                stable_since[0] = None
+                return None
+            now = time.monotonic()
+            if stable_since[0] is None:
+                stable_since[0] = now
+            return window if now - stable_since[0] >= settle else None
+
+        def describe():
+            return f"the active window {title!r}" + (f" ({what})" if what else "")
+
+        return _wait_until(matching, timeout, lambda: describe() + self._state_report())
+
+    def wait_for_message(self, text=None, timeout=DEFAULT_TIMEOUT):
+        """Waits for a message box (caption "Der Velmorant", one button "OK"), showing `text`
+        if given, and returns its text. Waiting for the text tells two boxes in a row apart."""
+
+        def is_message_box(window):
+            return list(window.buttons) == ["OK"] and (text is None or window.text == text)
+
+        what = "a message box" + (f" saying {text!r}" if text is not None else "")
+        return self.wait_for_window("Der Velmorant", where=is_message_box, what=what, timeout=timeout).text
+
+    # --- acting --------------------------------------------------------------
+
+    def key(self, *keys):
+        """Presses keys as X events, e.g. key("Return"), key("alt+j")."""
+        subprocess.run(["xdotool", "key", "--delay", "20", *keys], env=self.session.env, check=True)
+
+    def type(self, text):
+        """Types text as X key events, with the session's German layout."""
+        subprocess.run(["xdotool", "type", "--delay", "20", "--", text], env=self.session.env, check=True)
+
+    def click(self, button):
+        """Clicks the button named `button` in the active window with the mouse."""
+        pyatspi = self._pyatspi
+        window = next(
+            (w for w in self._accessible if w is not None and w.getState().contains(pyatspi.STATE_ACTIVE)), None
+        )
+        found = window and pyatspi.findDescendant(
+            window, lambda node: node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == button
+        )
+        if not found:
+            raise DesktopError(f"no button {button!r} in the active window" + self._state_report())
+        box = found.get_extents(pyatspi.Atspi.CoordType.SCREEN)
+        x, y = box.x + box.width // 2, box.y + box.height // 2
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], env=self.session.env, check=True)
+
+    def close_active_window(self):
+        """The window manager's close command (Alt+F4 under openbox), as the close box does."""
+        self.key("alt+F4")
+
+    def wait_exit(self, timeout=DEFAULT_TIMEOUT):
+        """Waits for the program to end and returns its exit status."""
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise DesktopError(f"the program did not end within {timeout:.0f} s" + self._state_report()) from None
