@@ -1,0 +1,129 @@
+// Welcome window, step driver and the creation of all windows.
+#include "app/UHaupt.h"
+
+#include "dialogs/entry/UPasswort.h"
+#include "dialogs/side/Unit17.h"
+#include "dialogs/side/Unit18.h"
+#include "dialogs/side/Unit19.h"
+#include "dialogs/side/Unit20.h"
+#include "dialogs/side/Unit21.h"
+#include "toolkit/MessageBox.h"
+
+#include <QFileInfo>
+#include <QIcon>
+
+using namespace toolkit;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QIcon applicationIcon() {
+    QIcon icon(u":/assets/images/icon.svg"_s);
+    icon.addFile(u":/assets/images/icon-32.png"_s, {32, 32});
+    return icon;
+}
+
+bool isHiddenList(int32_t step) {
+    return step == Step::Danke || step == Step::Antworten || step == Step::Passwoerter;
+}
+
+} // namespace
+
+TFVelmorant::TFVelmorant(QuizState& state, const Velmorant& program)
+    : Form(u"Der Velmorant"_s, {383, 284}), state_(state), program_(program) {
+    const Font intro{u"MS Sans Serif"_s, 11, Regular, Colour::Navy};
+    const Font warningHead{u"MS Sans Serif"_s, 11, Bold | Underline, Colour::Red};
+    const Font warning{u"MS Sans Serif"_s, 11, Bold, Colour::Red};
+    const Font question{u"MS Sans Serif"_s, 19, Bold, Colour::Navy};
+    // clang-format off
+    Label1  = new Label(this, {16, 8}, u"Hallo! Sie sind ein Badner oder möchten sich zumindest Badner nennen?"_s, intro);
+    Label2  = new Label(this, {16, 24}, u"Dann haben Sie bitte Verständnis dafür, dass der Staat Baden nicht jedem"_s, intro);
+    Label3  = new Label(this, {16, 40}, u"dahergelaufenen Deppen seine Staatsbürgerschaft aushändigt."_s, intro);
+    Label4  = new Label(this, {16, 56}, u"Wenn Sie die badische Staatsbürgerschaft erhalten möchten, so müssen"_s, intro);
+    Label5  = new Label(this, {16, 72}, u"Sie zuerst einige Fragen zu unserem geliebten Land richtig beantworten!"_s, intro);
+    Label11 = new Label(this, {16, 96}, u"Doch zuvor noch eine (durchaus ernst gemeinte) WARNUNG:"_s, warningHead);
+    Label7  = new Label(this, {16, 112}, u"Der Velmorant ist nur ein Gag! Wenn Sie ein Schwabe sind, "_s, warning);
+    Label8  = new Label(this, {16, 128}, u"dann machen Sie den Test bitte nur, wenn Sie über Beleidi-"_s, warning);
+    Label9  = new Label(this, {16, 144}, u"gungen gegenüber ihrer 'Volksgruppe' mit Spaß hinwegsehen"_s, warning);
+    Label10 = new Label(this, {16, 160}, u"können Ansonsten beenden sie besser gleich das Programm..."_s, warning);
+    Label6  = new Label(this, {112, 192}, u"Sind Sie bereit?"_s, question);
+    BBJa    = new Button(this, ButtonKind::Yes, u"&Ja, klar!"_s, {24, 240, 153, 25});
+    BBNein  = new Button(this, ButtonKind::No, u"&Nein, lieber doch nicht!"_s, {200, 240, 153, 25});
+    // clang-format on
+    setHint(BBJa, u"Klicken Sie hier, wenn Sie sich sym-Badisch fühlen"_s);
+    setHint(BBNein, u"Klicken Sie hier, wenn Sie sich unsym-Badisch fühlen"_s);
+    setTabOrder(this, {BBJa, BBNein});
+
+    onActivate([this] { FormActivate(); });
+    BBJa->onClick([this] { BBJaClick(); });
+    BBNein->onClick([this] { BBNeinClick(); });
+}
+
+void TFVelmorant::BBJaClick() {
+    const Application* app = Application::instance();
+    const auto ending = [app] { return app && app->isEnding(); };
+
+    hide();
+    state_.Schritt = Step::Passwort;
+    state_.PwFehler = 0;
+    state_.Versuche10 = state_.Versuche11 = state_.Versuche12 = 0;
+    state_.Versuche13 = state_.Versuche14 = state_.Versuche15 = 0;
+    state_.MusikAusstehend = true;
+
+    // Once the program is ending every showing returns at once, so the loop must stop then.
+    while (!ending()) {
+        const int32_t shown = state_.Schritt;
+        Form* dialog = program_.dialogFor(shown);
+        if (!dialog) {
+            // No handler writes such a code; ending the run beats showing nothing forever.
+            state_.Schritt = Step::Ende;
+            break;
+        }
+        dialog->showModal();
+        if (isHiddenList(shown))
+            state_.Schritt = Step::Passwort;
+        if (state_.Schritt == Step::Ende)
+            break;
+    }
+    if (!ending())
+        program_.FText2->showModal();
+    closeForm();
+}
+
+void TFVelmorant::BBNeinClick() {
+    showMessage(u"So feige kann nur ein Schwabe sein!"_s);
+    program_.FText2->showModal();
+}
+
+void TFVelmorant::FormActivate() {
+    state_.MusikDa = QFileInfo(u"musik1.mid"_s).isFile();
+}
+
+Velmorant::Velmorant() : application(u"Der Velmorant"_s, applicationIcon()) {
+    FVelmorant = std::make_unique<TFVelmorant>(state, *this);
+    FText2 = std::make_unique<TFText2>();
+    FPasswort = std::make_unique<TFPasswort>(state);
+    FAllPws = std::make_unique<TFAllPws>();
+    FWerbung = std::make_unique<TFWerbung>(state);
+    FAntworten = std::make_unique<TFAntworten>();
+    Fthanx = std::make_unique<TFthanx>();
+}
+
+Velmorant::~Velmorant() = default;
+
+Form* Velmorant::dialogFor(int32_t step) const {
+    switch (step) {
+    case Step::Passwort:
+        return FPasswort.get();
+    case Step::Werbung:
+        return FWerbung.get();
+    case Step::Danke:
+        return Fthanx.get();
+    case Step::Antworten:
+        return FAntworten.get();
+    case Step::Passwoerter:
+        return FAllPws.get();
+    default:
+        return nullptr;
+    }
+}

@@ -1,0 +1,62 @@
+// The main unit: the welcome window (the program's main window) with the step driver, and the
+// program object that creates every window once, in a fixed order, and owns the quiz state.
+#pragma once
+
+#include "app/QuizState.h"
+#include "toolkit/Application.h"
+#include "toolkit/Button.h"
+#include "toolkit/Controls.h"
+#include "toolkit/Form.h"
+
+#include <memory>
+
+class Velmorant;
+class TFPasswort;
+class TFText2;
+class TFAllPws;
+class TFWerbung;
+class TFAntworten;
+class TFthanx;
+
+class TFVelmorant : public toolkit::Form {
+    Q_OBJECT
+
+public:
+    TFVelmorant(QuizState& state, const Velmorant& program);
+
+    toolkit::Label *Label1, *Label2, *Label3, *Label4, *Label5, *Label11;
+    toolkit::Label *Label7, *Label8, *Label9, *Label10, *Label6;
+    toolkit::Button* BBJa;
+    toolkit::Button* BBNein;
+
+    // The step driver: one run of the quiz, from the jump-code dialog to the end of the program.
+    void BBJaClick();
+
+private:
+    void BBNeinClick();
+    void FormActivate();
+
+    QuizState& state_;
+    const Velmorant& program_;
+};
+
+class Velmorant {
+public:
+    // Needs a QApplication. Creates the application object and every window, all hidden.
+    Velmorant();
+    ~Velmorant();
+
+    // The dialog the driver shows for a step code; nullptr for codes no dialog writes.
+    toolkit::Form* dialogFor(int32_t step) const;
+
+    QuizState state;
+    toolkit::Application application;
+    // In creation order; the first is the main window.
+    std::unique_ptr<TFVelmorant> FVelmorant;
+    std::unique_ptr<TFText2> FText2;
+    std::unique_ptr<TFPasswort> FPasswort;
+    std::unique_ptr<TFAllPws> FAllPws;
+    std::unique_ptr<TFWerbung> FWerbung;
+    std::unique_ptr<TFAntworten> FAntworten;
+    std::unique_ptr<TFthanx> Fthanx;
+};

@@ -1,0 +1,21 @@
+// What the two hidden tables (jump codes, answers) share: their fonts and row labels.
+#pragma once
+
+#include "toolkit/Controls.h"
+
+namespace hidden_list {
+
+const toolkit::Font titleFont{QStringLiteral("Arial"), 19, toolkit::Bold, toolkit::Colour::Maroon};
+const toolkit::Font questionFont{QStringLiteral("MS Sans Serif"), 13, toolkit::Bold, toolkit::Colour::Maroon};
+const toolkit::Font valueFont{QStringLiteral("MS Sans Serif"), 13, toolkit::Bold, toolkit::Colour::Navy};
+
+// "Frage N:" in the list's question column.
+inline toolkit::Label* questionLabel(QWidget* list, QPoint at, int number) {
+    return new toolkit::Label(list, at, QStringLiteral("Frage %1:").arg(number), questionFont);
+}
+
+inline toolkit::Label* valueLabel(QWidget* list, QPoint at, const QString& text) {
+    return new toolkit::Label(list, at, text, valueFont);
+}
+
+} // namespace hidden_list

@@ -1,0 +1,230 @@
+// Runs through the welcome window, the jump-code dialog, the hidden lists and the end of the
+// program with real key presses and mouse clicks.
+#include "app/UHaupt.h"
+#include "dialogs/entry/UPasswort.h"
+#include "dialogs/side/Unit18.h"
+#include "dialogs/side/Unit19.h"
+#include "dialogs/side/Unit21.h"
+#include "support/FlowRobot.h"
+
+#include <QTest>
+
+using Steps = QList<FlowRobot::Step>;
+Q_DECLARE_METATYPE(Steps)
+
+using R = FlowRobot;
+using namespace Qt::StringLiterals;
+
+class EntryFlow : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Velmorant> program;
+
+    // Starts the program as main() does and waits for the welcome window.
+    void start() {
+        program = std::make_unique<Velmorant>();
+        program->FVelmorant->show();
+        QVERIFY(QTest::qWaitForWindowExposed(program->FVelmorant.get()));
+    }
+
+    bool ending() const { return program->application.isEnding(); }
+
+private Q_SLOTS:
+    void init() { start(); }
+    void cleanup() { program.reset(); }
+
+    void run_data() {
+        QTest::addColumn<Steps>("script");
+        QTest::addColumn<QStringList>("expected");
+        const QString pw = u"[Passworteingabe]"_s;
+        const QString wrong = u"Falsches Passwort!"_s;
+        const QString info = u"[Info]"_s;
+        auto infoOk = R::clickButton([this] { return program->FText2->BOK; });
+
+        QTest::newRow("every hidden list and back, then Abbrechen")
+            << Steps{R::typeAndEnter(u"opentheGATE"_s),
+                     R::key(Qt::Key_Return),
+                     R::typeAndEnter(u"showmemore"_s),
+                     R::closeBox(),
+                     R::typeAndEnter(u"Merci"_s),
+                     R::clickButton([this] { return program->Fthanx->BtnOK; }),
+                     R::key(Qt::Key_Escape),
+                     infoOk}
+            << QStringList{pw, u"[Die Passwörter]"_s, pw, u"[Die Antworten]"_s,
+                           pw, u"[Thanx to...]"_s,    pw, info};
+        QTest::newRow("five wrong codes across a hidden list end the run")
+            << Steps{R::typeAndEnter(u"falsch"_s),
+                     R::key(Qt::Key_Return),
+                     R::typeAndEnter(u" STADTTOR"_s),
+                     R::key(Qt::Key_Return),
+                     R::typeAndEnter(u"OPENTHEGATE"_s),
+                     R::key(Qt::Key_Return),
+                     R::typeAndEnter(u"Stadttör"_s),
+                     R::key(Qt::Key_Return),
+                     R::typeAndEnter(u"   "_s),
+                     R::key(Qt::Key_Return),
+                     R::typeAndEnter(u"MERCI "_s),
+                     R::key(Qt::Key_Return),
+                     R::key(Qt::Key_Escape),
+                     R::closeBox()}
+            << QStringList{pw,
+                           wrong,
+                           pw,
+                           wrong,
+                           pw,
+                           u"[Die Passwörter]"_s,
+                           pw,
+                           wrong,
+                           pw,
+                           wrong,
+                           pw,
+                           wrong,
+                           u"Verarschen kann ich mich selbst!"_s,
+                           info};
+        QTest::newRow("four wrong codes are tolerated, Abbrechen by mouse")
+            << Steps{R::typeAndEnter(u"1"_s),
+                     R::key(Qt::Key_Return),
+                     R::typeAndEnter(u"2"_s),
+                     R::key(Qt::Key_Return),
+                     R::typeAndEnter(u"3"_s),
+                     R::key(Qt::Key_Return),
+                     R::typeAndEnter(u"4"_s),
+                     R::key(Qt::Key_Return),
+                     R::clickButton([this] { return program->FPasswort->Cancel; }),
+                     infoOk}
+            << QStringList{pw, wrong, pw, wrong, pw, wrong, pw, wrong, pw, info};
+        QTest::newRow("close box on the jump-code dialog counts nothing")
+            << Steps{R::closeBox(), R::closeBox(), R::key(Qt::Key_Escape), R::closeBox()}
+            << QStringList{pw, pw, pw, info};
+    }
+
+    // "Ja, klar!" by Enter runs the driver until the program ends.
+    void run() {
+        QFETCH(Steps, script);
+        QFETCH(QStringList, expected);
+        FlowRobot robot(script);
+        QTest::keyClick(program->FVelmorant.get(), Qt::Key_Return);
+        QCOMPARE(robot.unexpected, QStringList());
+        QCOMPARE(robot.transcript, expected);
+        QVERIFY(ending());
+        QVERIFY(!program->FVelmorant->isVisible());
+    }
+
+    void neinThenInfoCloseBoxReturnsToWelcome() {
+        {
+            FlowRobot robot({R::key(Qt::Key_Return), R::closeBox()});
+            QTest::keyClick(program->FVelmorant.get(), Qt::Key_Escape);
+            QCOMPARE(robot.transcript, (QStringList{u"So feige kann nur ein Schwabe sein!"_s, u"[Info]"_s}));
+        }
+        QVERIFY(!ending());
+        QVERIFY(program->FVelmorant->isVisible());
+        QVERIFY(program->FVelmorant->BBJa->isEnabled());
+
+        // The welcome window still starts a normal run, by its accelerator this time.
+        program->FVelmorant->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(program->FVelmorant.get()));
+        FlowRobot run({R::key(Qt::Key_Escape), R::key(Qt::Key_Return)});
+        QTest::keyClick(program->FVelmorant.get(), Qt::Key_J, Qt::AltModifier);
+        QCOMPARE(run.transcript, (QStringList{u"[Passworteingabe]"_s, u"[Info]"_s}));
+        QVERIFY(ending());
+    }
+
+    void neinThenInfoOkEndsProgram() {
+        FlowRobot robot({R::key(Qt::Key_Escape), R::key(Qt::Key_Space)});
+        QTest::mouseClick(program->FVelmorant->BBNein, Qt::LeftButton);
+        QCOMPARE(robot.unexpected, QStringList());
+        QCOMPARE(robot.transcript, (QStringList{u"So feige kann nur ein Schwabe sein!"_s, u"[Info]"_s}));
+        QVERIFY(ending());
+        QVERIFY(!program->FVelmorant->isVisible());
+    }
+
+    void closingWelcomeWindowEndsProgram() {
+        program->FVelmorant->close();
+        QVERIFY(ending());
+        QVERIFY(!program->FVelmorant->isVisible());
+    }
+
+    // After a wrong code confirmed by mouse, the dialog comes back with the focus on "OK":
+    // Enter then confirms the empty entry and starts at question 1.
+    void focusReturnsToClickedOk() {
+        QuizState& state = program->state;
+        TFPasswort* dialog = program->FPasswort.get();
+        int32_t stepAfterEnter = -1;
+        FlowRobot robot({{[dialog](QWidget*) {
+                             QTest::keyClicks(dialog->EPasswort, u"nix"_s);
+                             QTest::mouseClick(dialog->BBOk, Qt::LeftButton);
+                         }},
+                         R::key(Qt::Key_Return),
+                         {[dialog, &state, &stepAfterEnter](QWidget*) {
+                             QCOMPARE(dialog->focusWidget(), dialog->BBOk);
+                             QCOMPARE(dialog->EPasswort->text(), QString());
+                             QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+                             stepAfterEnter = state.Schritt;
+                         }}});
+        state.Schritt = 0;
+        while (state.Schritt == 0 && !robot.unexpected.size())
+            dialog->showModal();
+        QCOMPARE(stepAfterEnter, 1);
+        QCOMPARE(state.PwFehler, uint16_t(1));
+        QCOMPARE(robot.transcript,
+                 (QStringList{u"[Passworteingabe]"_s, u"Falsches Passwort!"_s, u"[Passworteingabe]"_s}));
+    }
+
+    void codes_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("step");
+        const QStringList codes{u"kuckucksei1965"_s,   u"Stadttor"_s,       u"Wiesenhang"_s,
+                                u"Sommerfest"_s,       u"Dampfnudelei"_s,   u"wohlgemut"_s,
+                                u"TSVLindach"_s,       u"Albtalweg"_s,      u"Turnerbund1903"_s,
+                                u"Hochmoorkranich"_s,  u"FlaggeBlauGelb"_s, u"Kirschbluete"_s,
+                                u"TheaterMannsfeld"_s, u"5830264"_s};
+        for (int i = 0; i < codes.size(); ++i)
+            QTest::addRow("%s", qPrintable(codes[i])) << codes[i] << i + 2;
+        QTest::newRow("empty") << QString() << 1;
+        QTest::newRow("upper case") << u"KUCKUCKSEI1965"_s << 2;
+        QTest::newRow("mixed case hidden") << u"OpenTheGate"_s << 254;
+        QTest::newRow("answers") << u"showmemore"_s << 253;
+        QTest::newRow("thanks") << u"merci"_s << 252;
+    }
+
+    // Every code typed into the field, confirmed with Enter, leads to its step without a message.
+    void codes() {
+        QFETCH(QString, entry);
+        QFETCH(int, step);
+        FlowRobot robot({R::typeAndEnter(entry)});
+        program->FPasswort->showModal();
+        QCOMPARE(robot.transcript, QStringList{u"[Passworteingabe]"_s});
+        QCOMPARE(program->state.Schritt, step);
+        QCOMPARE(program->state.PwFehler, uint16_t(0));
+    }
+
+    void wrongCodes_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("blanks only") << u"   "_s;
+        QTest::newRow("leading blank") << u" merci"_s;
+        QTest::newRow("umlaut") << u"KIRSCHBLÜTE"_s;
+        QTest::newRow("dotless i folds nothing") << u"merc\u0131"_s;
+        QTest::newRow("outside Latin-1") << u"STADTTOR€"_s;
+        QTest::newRow("control character") << u"STADT\tTOR"_s;
+        QTest::newRow("100000 characters") << QString(100000, u'x');
+    }
+
+    // Any other text is just a wrong code: one message, entry emptied, nothing else changes.
+    void wrongCodes() {
+        QFETCH(QString, entry);
+        TFPasswort* dialog = program->FPasswort.get();
+        FlowRobot robot({{[dialog, entry](QWidget*) {
+                             dialog->EPasswort->insert(entry); // as a paste would
+                             QTest::keyClick(dialog->EPasswort, Qt::Key_Return);
+                         }},
+                         R::key(Qt::Key_Return)});
+        program->FPasswort->showModal();
+        QCOMPARE(robot.transcript, (QStringList{u"[Passworteingabe]"_s, u"Falsches Passwort!"_s}));
+        QCOMPARE(program->state.Schritt, 0);
+        QCOMPARE(program->state.PwFehler, uint16_t(1));
+    }
+};
+
+QTEST_MAIN(EntryFlow)
+#include "tst_entryflow.moc"

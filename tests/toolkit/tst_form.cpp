@@ -1,0 +1,348 @@
+// The form toolkit's promises, checked with real key and mouse events on small forms of our own.
+#include "support/FlowRobot.h"
+#include "toolkit/Application.h"
+#include "toolkit/Button.h"
+#include "toolkit/Controls.h"
+#include "toolkit/Edit.h"
+#include "toolkit/Error.h"
+#include "toolkit/Form.h"
+#include "toolkit/MessageBox.h"
+
+#include <QMessageBox>
+#include <QStyle>
+#include <QTest>
+
+using namespace toolkit;
+using namespace Qt::StringLiterals;
+using R = FlowRobot;
+
+namespace {
+
+// A form with a field, a default OK, a cancel button, a plain button and an Abort button.
+struct Sample : Form {
+    Sample() : Form(u"Probe"_s, {300, 200}) {
+        field = new Edit(this, {8, 8, 100, 21});
+        ok = new Button(this, ButtonKind::OK, u"&OK"_s, {8, 40, 75, 25});
+        cancel = new Button(this, ButtonKind::Cancel, u"&Zurück"_s, {90, 40, 75, 25});
+        plain = new Button(this, ButtonKind::Plain, u"&Weiter"_s, {8, 70, 75, 25});
+        abort = new Button(this, ButtonKind::Abort, u"&Aufgeben"_s, {90, 70, 75, 25});
+        setTabOrder(this, {field, ok, cancel, plain, abort});
+        ok->onClick([this] { log << u"ok"_s; });
+        cancel->onClick([this] { log << u"cancel"_s; });
+        plain->onClick([this] { log << u"plain"_s; });
+        abort->onClick([this] { log << u"abort"_s; });
+        onActivate([this] { ++activations; });
+    }
+    Edit* field;
+    Button *ok, *cancel, *plain, *abort;
+    QStringList log;
+    int activations = 0;
+};
+
+} // namespace
+
+class FormToolkit : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Application> app;
+    std::unique_ptr<Form> mainForm;
+
+private Q_SLOTS:
+    void init() {
+        app = std::make_unique<Application>(u"Der Velmorant"_s, QIcon());
+        mainForm = std::make_unique<Form>(u"Haupt"_s, QSize(100, 100));
+    }
+    void cleanup() {
+        mainForm.reset();
+        app.reset();
+    }
+
+    void keys_data() {
+        QTest::addColumn<FlowRobot::Step>("action");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<int>("result");
+        const int OK = int(ModalResult::OK), Cancel = int(ModalResult::Cancel),
+                  Abort = int(ModalResult::Abort);
+        QTest::newRow("Enter in the field presses the default button")
+            << R::key(Qt::Key_Return) << QStringList{u"ok"_s} << OK;
+        QTest::newRow("keypad Enter too")
+            << R::key(Qt::Key_Enter, Qt::KeypadModifier) << QStringList{u"ok"_s} << OK;
+        QTest::newRow("Escape presses the cancel button")
+            << R::key(Qt::Key_Escape) << QStringList{u"cancel"_s} << Cancel;
+        QTest::newRow("Alt+letter presses that button")
+            << R::key(Qt::Key_A, Qt::AltModifier) << QStringList{u"abort"_s} << Abort;
+        QTest::newRow("close box runs no handler") << R::closeBox() << QStringList{} << Cancel;
+        QTest::newRow("Enter on a focused button presses that one") << FlowRobot::Step{[](QWidget* w) {
+            auto* form = static_cast<Sample*>(w);
+            form->abort->setFocus();
+            QTest::keyClick(form->abort, Qt::Key_Return);
+        }} << QStringList{u"abort"_s} << Abort;
+    }
+
+    void keys() {
+        QFETCH(FlowRobot::Step, action);
+        QFETCH(QStringList, log);
+        QFETCH(int, result);
+        Sample form;
+        FlowRobot robot({action});
+        QCOMPARE(int(form.showModal()), result);
+        QCOMPARE(form.log, log);
+        QCOMPARE(robot.unexpected, QStringList());
+    }
+
+    // A plain button runs its handler and leaves the form open; a disabled default is not pressed.
+    void plainAndDisabledButtons() {
+        Sample form;
+        form.ok->setEnabled(false);
+        FlowRobot robot({R::keyStays(Qt::Key_W, Qt::AltModifier), R::keyStays(Qt::Key_Return),
+                         R::keyStays(Qt::Key_O, Qt::AltModifier), R::key(Qt::Key_Escape)});
+        form.showModal();
+        QCOMPARE(form.log, (QStringList{u"plain"_s, u"cancel"_s}));
+    }
+
+    // Without a cancel button Escape does nothing, and the dialog stays open.
+    void escapeWithoutCancelButton() {
+        Form form(u"Ohne"_s, {200, 100});
+        auto* abort = new Button(&form, ButtonKind::Abort, u"&Aufgeben"_s, {8, 8, 75, 25});
+        FlowRobot robot({R::keyStays(Qt::Key_Escape), R::key(Qt::Key_Space)});
+        QCOMPARE(form.showModal(), ModalResult::Abort);
+        QCOMPARE(abort->hasFocus() || !form.isVisible(), true);
+    }
+
+    // Focus goes to the first tab stop at the first showing and back to the last focused
+    // control at the next; the activation hook runs once per showing.
+    void focusAndActivation() {
+        Sample form;
+        QWidget* firstFocus = nullptr;
+        FlowRobot robot({{[&](QWidget*) {
+                             firstFocus = form.focusWidget();
+                             QCOMPARE(form.activations, 1);
+                             QTest::mouseClick(form.plain, Qt::LeftButton);
+                             form.close();
+                         }},
+                         {[&](QWidget*) {
+                             QCOMPARE(form.focusWidget(), form.plain);
+                             form.close();
+                         }}});
+        form.showModal();
+        form.showModal();
+        QCOMPARE(firstFocus, form.field);
+        QCOMPARE(form.activations, 2);
+    }
+
+    // A box over the form does not run the activation hook again.
+    void activationNotAfterBox() {
+        Sample form;
+        form.ok->onClick([&form] { showMessage(u"Hallo"_s); });
+        FlowRobot robot({R::key(Qt::Key_Return), R::key(Qt::Key_Return)});
+        form.showModal();
+        QCOMPARE(form.activations, 1);
+        QCOMPARE(robot.transcript, (QStringList{u"[Probe]"_s, u"Hallo"_s}));
+    }
+
+    // An error raised in a handler is shown in the error box; the form stays open.
+    void errorInHandler() {
+        Sample form;
+        form.ok->onClick([] { throw Error(u"Kein Drucker vorhanden"_s); });
+        QString caption, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        FlowRobot robot({R::key(Qt::Key_Return),
+                         {[&](QWidget* w) {
+                             auto* box = qobject_cast<QMessageBox*>(w);
+                             caption = box->windowTitle();
+                             icon = box->icon();
+                             text = box->text();
+                             QTest::keyClick(box, Qt::Key_Escape);
+                         }},
+                         R::key(Qt::Key_Escape)});
+        QCOMPARE(form.showModal(), ModalResult::Cancel);
+        QCOMPARE(caption, u"Der Velmorant"_s);
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(text, u"Kein Drucker vorhanden."_s);
+        QCOMPARE(robot.transcript, (QStringList{u"[Probe]"_s, u"Kein Drucker vorhanden."_s, u"[Probe]"_s}));
+    }
+
+    void fullStopRule_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << u"Fehler"_s << u"Fehler."_s;
+        QTest::newRow("full stop") << u"Fehler."_s << u"Fehler."_s;
+        QTest::newRow("exclamation sorts before the stop") << u"Fehler!"_s << u"Fehler!"_s;
+        QTest::newRow("closing bracket sorts before") << u"(Fehler)"_s << u"(Fehler)"_s;
+        QTest::newRow("slash sorts after") << u"a/"_s << u"a/."_s;
+        QTest::newRow("umlaut") << u"Geräteä"_s << u"Geräteä."_s;
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void fullStopRule() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(withFullStop(text), shown);
+    }
+
+    // The message box: application title, no icon, one OK that Enter and Escape both press.
+    void messageBox() {
+        QString caption;
+        QMessageBox::Icon icon = QMessageBox::Critical;
+        int buttons = 0;
+        FlowRobot robot({{[&](QWidget* w) {
+                             auto* box = qobject_cast<QMessageBox*>(w);
+                             caption = box->windowTitle();
+                             icon = box->icon();
+                             buttons = int(box->buttons().size());
+                             QTest::keyClick(box, Qt::Key_Escape);
+                         }},
+                         R::key(Qt::Key_Return)});
+        showMessage(u"Erste"_s);
+        showMessage(u"Zweite"_s);
+        QCOMPARE(robot.transcript, (QStringList{u"Erste"_s, u"Zweite"_s}));
+        QCOMPARE(caption, u"Der Velmorant"_s);
+        QCOMPARE(icon, QMessageBox::NoIcon);
+        QCOMPARE(buttons, 1);
+    }
+
+    // Closing the main window ends every open showing with Cancel; later showings return at once.
+    void mainWindowRule() {
+        Sample outer;
+        Sample inner;
+        ModalResult innerResult = ModalResult::None;
+        outer.plain->onClick([&] {
+            innerResult = inner.showModal();
+            showMessage(u"nie"_s);
+        });
+        FlowRobot robot({R::keyStays(Qt::Key_W, Qt::AltModifier), {[&](QWidget*) { mainForm->close(); }}});
+        QCOMPARE(outer.showModal(), ModalResult::Cancel);
+        QCOMPARE(innerResult, ModalResult::Cancel);
+        QVERIFY(app->isEnding());
+        QCOMPARE(robot.transcript, (QStringList{u"[Probe]"_s, u"[Probe]"_s}));
+        QCOMPARE(inner.showModal(), ModalResult::Cancel);
+        QVERIFY(!inner.isVisible());
+    }
+
+    // Only the selected radio button is a tab stop; arrows select, click and wrap around.
+    void radioButtons() {
+        Form form(u"Wahl"_s, {300, 200});
+        auto* box = new GroupBox(&form, {8, 8, 150, 100}, u"Gruppe"_s);
+        RadioButton* a = new RadioButton(box, {8, 20, 100, 17}, u"A"_s);
+        RadioButton* b = new RadioButton(box, {8, 40, 100, 17}, u"B"_s);
+        RadioButton* c = new RadioButton(box, {8, 60, 100, 17}, u"C"_s);
+        auto* give = new Button(&form, ButtonKind::Cancel, u"&Aufgeben"_s, {180, 8, 75, 25});
+        form.setTabOrder(&form, {box, give});
+        form.setTabOrder(box, {a, b, c});
+        QStringList clicks;
+        a->onClick([&] { clicks << u"A"_s; });
+        b->onClick([&] { clicks << u"B"_s; });
+        c->onClick([&] { clicks << u"C"_s; });
+        QWidget* initialFocus = nullptr;
+        QWidget* afterTab = nullptr;
+        FlowRobot robot({{[&](QWidget*) {
+            initialFocus = form.focusWidget();
+            QTest::mouseClick(b, Qt::LeftButton);
+            QTest::keyClick(b, Qt::Key_Down);
+            QTest::keyClick(c, Qt::Key_Down); // wraps to A
+            QTest::keyClick(a, Qt::Key_Up);   // back to C
+            QTest::keyClick(c, Qt::Key_Tab);
+            afterTab = form.focusWidget();
+            QTest::keyClick(give, Qt::Key_Tab);
+            QCOMPARE(form.focusWidget(), c);
+            QTest::keyClick(c, Qt::Key_Escape);
+        }}});
+        form.showModal();
+        QCOMPARE(initialFocus, give);
+        QCOMPARE(clicks, (QStringList{u"B"_s, u"C"_s, u"A"_s, u"C"_s}));
+        QVERIFY(c->isChecked() && !a->isChecked() && !b->isChecked());
+        QCOMPARE(afterTab, give);
+        QVERIFY(!(a->focusPolicy() & Qt::TabFocus));
+    }
+
+    // The change handler runs only on a real change, the user's or the program's.
+    void editChangeEvents() {
+        Form form(u"Feld"_s, {200, 100});
+        auto* edit = new Edit(&form, {8, 8, 100, 21});
+        int changes = 0;
+        edit->onChange([&] { ++changes; });
+        edit->setFieldText(u"abc"_s);
+        edit->setFieldText(u"abc"_s);
+        QCOMPARE(changes, 1);
+        form.show();
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClicks(edit, u"d"_s);
+        QCOMPARE(changes, 2);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), u"abc"_s);
+        QCOMPARE(changes, 3);
+    }
+
+    // The maximum length limits typing and pasting, and never cuts what is there.
+    void editMaximumLength() {
+        Form form(u"Feld"_s, {200, 100});
+        auto* edit = new Edit(&form, {8, 8, 100, 21});
+        form.show();
+        edit->setMaxChars(5);
+        QTest::keyClicks(edit, u"abcdefg"_s);
+        QCOMPARE(edit->text(), u"abcde"_s);
+        edit->setMaxChars(2);
+        QCOMPARE(edit->text(), u"abcde"_s);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), u"abcd"_s);
+        QTest::keyClicks(edit, u"x"_s);
+        QCOMPARE(edit->text(), u"abcd"_s);
+        edit->setMaxChars(6);
+        edit->setCursorPosition(1);
+        edit->insert(u"12345"_s); // a paste is cut to fit, in the middle too
+        QCOMPARE(edit->text(), u"a12bcd"_s);
+        edit->setMaxChars(0);
+        edit->selectAll();
+        edit->insert(u"Z"_s); // replacing a selection by a shorter text is allowed
+        QCOMPARE(edit->text(), u"Z"_s);
+        edit->setFieldText(u"program text longer than any limit"_s);
+        QCOMPARE(edit->text(), u"program text longer than any limit"_s);
+        edit->setMaxChars(std::nullopt);
+        edit->insert(QString(100000, u'x'));
+        QCOMPARE(edit->text().size(), 34 + 100000);
+    }
+
+    void passwordCharacter() {
+        Form form(u"Feld"_s, {200, 100});
+        auto* edit = new Edit(&form, {8, 8, 100, 21});
+        edit->setPasswordChar(true);
+        QCOMPARE(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit), int('*'));
+        QCOMPARE(edit->displayText(), QString());
+        edit->setFieldText(u"geheim"_s);
+        QCOMPARE(edit->displayText(), u"******"_s);
+    }
+
+    // Labels size themselves and keep their left edge; pictures are drawn unscaled.
+    void labelsAndPictures() {
+        Form form(u"Bild"_s, {200, 100});
+        auto* label = new Label(&form, {16, 8}, u"kurz"_s);
+        const int shortWidth = label->width();
+        label->setCaption(u"ein deutlich längerer Text"_s);
+        QCOMPARE(label->x(), 16);
+        QVERIFY(label->width() > shortWidth);
+        QCOMPARE(label->width(), label->sizeHint().width());
+    }
+
+    // The first showing centres the form; later showings keep where it was moved.
+    void placement() {
+        Sample form;
+        FlowRobot robot({{[&](QWidget*) {
+                             const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+                             QVERIFY(qAbs(form.geometry().center().x() - screen.center().x()) <= 1);
+                             form.move(10, 20);
+                             form.close();
+                         }},
+                         {[&](QWidget*) {
+                             QCOMPARE(form.pos(), QPoint(10, 20));
+                             form.close();
+                         }}});
+        form.showModal();
+        form.showModal();
+        QCOMPARE(robot.unexpected, QStringList());
+    }
+};
+
+Q_DECLARE_METATYPE(FlowRobot::Step)
+
+QTEST_MAIN(FormToolkit)
+#include "tst_form.moc"

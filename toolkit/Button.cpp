@@ -1,0 +1,90 @@
+// Standard and plain buttons.
+#include "toolkit/Button.h"
+
+#include <QEvent>
+#include <QStyle>
+
+namespace toolkit {
+
+namespace {
+
+struct KindTraits {
+    ModalResult result;
+    QStyle::StandardPixmap picture;
+    const char16_t* caption;
+};
+
+KindTraits traitsOf(ButtonKind kind) {
+    switch (kind) {
+    case ButtonKind::OK:
+        return {ModalResult::OK, QStyle::SP_DialogOkButton, u"OK"};
+    case ButtonKind::Cancel:
+        return {ModalResult::Cancel, QStyle::SP_DialogCancelButton, u"Abbrechen"};
+    case ButtonKind::Yes:
+        return {ModalResult::Yes, QStyle::SP_DialogYesButton, u"&Ja"};
+    case ButtonKind::No:
+        return {ModalResult::No, QStyle::SP_DialogNoButton, u"&Nein"};
+    case ButtonKind::Abort:
+        return {ModalResult::Abort, QStyle::SP_DialogAbortButton, u"Abbruch"};
+    case ButtonKind::All:
+        return {ModalResult::All, QStyle::SP_DialogYesToAllButton, u"&Alle"};
+    case ButtonKind::Plain:
+        break;
+    }
+    return {ModalResult::None, QStyle::SP_CustomBase, u""};
+}
+
+} // namespace
+
+Button::Button(QWidget* parent, ButtonKind kind, const QString& caption, const QRect& geometry)
+    : QPushButton(parent), kind_(kind) {
+    const KindTraits traits = traitsOf(kind);
+    setText(caption.isEmpty() ? QString::fromUtf16(traits.caption) : caption);
+    setGeometry(geometry);
+    // Enter is the form's business, not the focused button's own default handling.
+    setAutoDefault(false);
+    if (kind != ButtonKind::Plain)
+        setIcon(style()->standardIcon(traits.picture, nullptr, this));
+    if (Form* owner = form()) {
+        if ((kind == ButtonKind::OK || kind == ButtonKind::Yes) && !owner->defaultButton())
+            owner->setDefaultButton(this);
+        if ((kind == ButtonKind::Cancel || kind == ButtonKind::No) && !owner->cancelButton())
+            owner->setCancelButton(this);
+    }
+    connect(this, &QPushButton::clicked, this, &Button::run);
+}
+
+void Button::press() {
+    if (isEnabled() && isVisible())
+        click();
+}
+
+bool Button::event(QEvent* event) {
+    // Qt's accelerator animates the click and lands ~100 ms later; press at once instead.
+    if (event->type() == QEvent::Shortcut) {
+        press();
+        return true;
+    }
+    return QPushButton::event(event);
+}
+
+void Button::run() {
+    Form* owner = form();
+    const ModalResult result = traitsOf(kind_).result;
+    if (owner && result != ModalResult::None)
+        owner->setModalResult(result);
+    if (!runHandler(click_)) {
+        // The error has been shown; the form stays open in the state the handler reached.
+        if (owner && result != ModalResult::None)
+            owner->setModalResult(ModalResult::None);
+        return;
+    }
+    if (owner && result != ModalResult::None && owner->isShowingModally() && owner->isVisible())
+        owner->done(int(result));
+}
+
+Form* Button::form() const {
+    return qobject_cast<Form*>(window());
+}
+
+} // namespace toolkit

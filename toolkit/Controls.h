@@ -1,0 +1,87 @@
+// The simple controls of the forms: self-sizing labels, unscaled pictures, group boxes, check
+// boxes and radio buttons with the keyboard rules the dialogs are designed for.
+#pragma once
+
+#include "toolkit/Handler.h"
+#include "toolkit/Look.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <optional>
+
+namespace toolkit {
+
+// One line of plain text that sizes itself to its text and keeps its left edge.
+class Label : public QLabel {
+    Q_OBJECT
+
+public:
+    Label(QWidget* parent, QPoint topLeft, const QString& text,
+          const std::optional<Font>& font = std::nullopt);
+    void setCaption(const QString& text);
+};
+
+enum class Transparency { Opaque, WhiteIsTransparent };
+
+// A picture drawn at its natural size at the top-left corner of its frame.
+class Picture : public QLabel {
+    Q_OBJECT
+
+public:
+    Picture(QWidget* parent, const QRect& frame, const QString& resource,
+            Transparency transparency = Transparency::Opaque);
+};
+
+// A frame with a caption that groups controls; never takes the focus.
+class GroupBox : public QGroupBox {
+    Q_OBJECT
+
+public:
+    GroupBox(QWidget* parent, const QRect& geometry, const QString& caption,
+             const std::optional<Font>& font = std::nullopt);
+};
+
+class CheckBox : public QCheckBox {
+    Q_OBJECT
+
+public:
+    CheckBox(QWidget* parent, const QRect& geometry, const QString& caption);
+    void onClick(Handler handler) { click_ = std::move(handler); }
+
+protected:
+    // The whole control reacts to the mouse, not only the box and the caption's text.
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+private:
+    Handler click_;
+};
+
+// Radio buttons that share a parent form one group. Only the selected one is a tab stop; the
+// arrow keys move through the group (wrapping), select and click.
+class RadioButton : public QRadioButton {
+    Q_OBJECT
+
+public:
+    RadioButton(QWidget* parent, const QRect& geometry, const QString& caption);
+    void onClick(Handler handler) { click_ = std::move(handler); }
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void checkStateSet() override;
+    void nextCheckState() override;
+
+private:
+    QList<RadioButton*> group() const;
+    void updateTabStops() const;
+
+    Handler click_;
+};
+
+// Sets the hint shown as a tool tip while the mouse rests on the control.
+void setHint(QWidget* control, const QString& hint);
+
+} // namespace toolkit

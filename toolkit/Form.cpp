@@ -1,0 +1,179 @@
+// Form behaviour on QDialog.
+#include "toolkit/Form.h"
+
+#include "toolkit/Application.h"
+#include "toolkit/Button.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QWindow>
+
+namespace toolkit {
+
+Form::Form(const QString& caption, QSize clientSize, const Font& font, Frame frame) : frame_(frame) {
+    setWindowTitle(caption);
+    applyFont(this, font);
+    if (frame == Frame::Fixed) {
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        setFixedSize(clientSize);
+    } else {
+        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+        setSizeGripEnabled(false);
+        resize(clientSize);
+    }
+    if (Application* app = Application::instance())
+        app->registerForm(this);
+}
+
+ModalResult Form::showModal() {
+    Application* app = Application::instance();
+    if (app && app->isEnding())
+        return ModalResult::Cancel;
+    modalResult_ = ModalResult::None;
+    showingModally_ = true;
+    if (app)
+        app->enterModal(this);
+    exec();
+    if (app)
+        app->leaveModal(this);
+    showingModally_ = false;
+    return modalResult_;
+}
+
+void Form::done(int result) {
+    modalResult_ = ModalResult(result);
+    QDialog::done(result);
+}
+
+void Form::setDefaultButton(Button* button) {
+    defaultButton_ = button;
+    button->setDefault(true);
+}
+
+void Form::setCancelButton(Button* button) {
+    cancelButton_ = button;
+}
+
+Button* Form::defaultButton() const { return defaultButton_; }
+
+Button* Form::cancelButton() const { return cancelButton_; }
+
+void Form::setTabOrder(QWidget* container, const QList<QWidget*>& controls) {
+    tabOrders_[container] = controls;
+}
+
+void Form::closeForm() {
+    if (isMainForm()) {
+        if (Application* app = Application::instance())
+            app->end();
+        else
+            hide();
+        return;
+    }
+    if (isVisible())
+        done(int(ModalResult::Cancel));
+}
+
+bool Form::isMainForm() const {
+    const Application* app = Application::instance();
+    return app && app->mainForm() == this;
+}
+
+void Form::keyPressEvent(QKeyEvent* event) {
+    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::NoModifier && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        if (auto* focused = qobject_cast<Button*>(focusWidget()))
+            focused->press();
+        else if (defaultButton_)
+            defaultButton_->press();
+        return;
+    }
+    if (mods == Qt::NoModifier && event->key() == Qt::Key_Escape) {
+        if (cancelButton_)
+            cancelButton_->press();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+    event->accept();
+    closeForm();
+}
+
+void Form::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        applyTabOrder();
+        centreOnScreen();
+        if (QWidget* first = firstTabStop())
+            first->setFocus(Qt::OtherFocusReason);
+    } else if (lastFocus_ && lastFocus_->isEnabled() && lastFocus_->isVisibleTo(this)) {
+        lastFocus_->setFocus(Qt::OtherFocusReason);
+    }
+    // The activation hook fires on the first expose that follows this showing.
+    activationArmed_ = true;
+    if (!watchingWindow_ && windowHandle()) {
+        windowHandle()->installEventFilter(this);
+        watchingWindow_ = true;
+    }
+}
+
+void Form::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous())
+        lastFocus_ = focusWidget();
+    QDialog::hideEvent(event);
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && activationArmed_ && windowHandle() &&
+        windowHandle()->isExposed()) {
+        activationArmed_ = false;
+        // Before the expose is handled, so the first picture of the form already shows what the
+        // hook filled in.
+        runHandler(activate_);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Form::applyTabOrder() {
+    const QList<QWidget*> chain = tabChain(this);
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
+}
+
+QList<QWidget*> Form::tabChain(QWidget* container) const {
+    QList<QWidget*> chain;
+    for (QWidget* control : tabOrders_.value(container)) {
+        chain.append(control);
+        if (tabOrders_.contains(control))
+            chain.append(tabChain(control));
+    }
+    return chain;
+}
+
+QWidget* Form::firstTabStop() const {
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() && w->isVisibleTo(this))
+            return w;
+    }
+    return nullptr;
+}
+
+void Form::centreOnScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    move(std::max(area.left(), area.center().x() - width() / 2),
+         std::max(area.top(), area.center().y() - height() / 2));
+}
+
+} // namespace toolkit

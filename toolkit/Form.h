@@ -1,0 +1,96 @@
+// The dialog window every form of the program derives from. It gives Qt dialogs the behaviour
+// the forms are designed for: fixed client size, centred at the first showing and kept where it
+// was afterwards, modal showing with a result, an activation hook once per showing, the close box
+// as Cancel, Enter/Escape for the default and cancel buttons, and focus that comes back to where
+// it was.
+#pragma once
+
+#include "toolkit/Handler.h"
+#include "toolkit/Look.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+
+namespace toolkit {
+
+class Button;
+
+enum class ModalResult {
+    None = 0,
+    OK = 1,
+    Cancel = 2,
+    Abort = 3,
+    Retry = 4,
+    Ignore = 5,
+    Yes = 6,
+    No = 7,
+    All = 8
+};
+
+enum class Frame {
+    Fixed,    // single border, system menu and minimise box
+    Sizeable, // resizable border, minimise and maximise boxes
+};
+
+class Form : public QDialog {
+    Q_OBJECT
+
+public:
+    // `clientSize` is the size of the area inside the frame.
+    Form(const QString& caption, QSize clientSize, const Font& font = {}, Frame frame = Frame::Fixed);
+
+    // Shows the form application-modal and waits until it closes. Returns Cancel at once, without
+    // showing anything, once the program is ending.
+    ModalResult showModal();
+    bool isShowingModally() const { return showingModally_; }
+
+    ModalResult modalResult() const { return modalResult_; }
+    void setModalResult(ModalResult result) { modalResult_ = result; }
+    void done(int result) override;
+
+    // The button Enter presses when the focus is not on a button, and the one Escape presses.
+    void setDefaultButton(Button* button);
+    void setCancelButton(Button* button);
+    Button* defaultButton() const;
+    Button* cancelButton() const;
+
+    // Runs once each time the form is shown: after it has appeared, before the user can act.
+    void onActivate(Handler handler) { activate_ = std::move(handler); }
+
+    // Keyboard order of the controls inside one container (the form or a group box).
+    void setTabOrder(QWidget* container, const QList<QWidget*>& controls);
+
+    // Closes the form like its close box: the main window ends the program, any other form ends
+    // its modal showing with Cancel.
+    void closeForm();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool isMainForm() const;
+    void applyTabOrder();
+    QList<QWidget*> tabChain(QWidget* container) const;
+    QWidget* firstTabStop() const;
+    void centreOnScreen();
+
+    ModalResult modalResult_ = ModalResult::None;
+    bool showingModally_ = false;
+    bool shownBefore_ = false;
+    bool activationArmed_ = false;
+    bool watchingWindow_ = false;
+    Frame frame_;
+    Handler activate_;
+    QPointer<Button> defaultButton_;
+    QPointer<Button> cancelButton_;
+    QPointer<QWidget> lastFocus_;
+    QHash<QWidget*, QList<QWidget*>> tabOrders_;
+};
+
+} // namespace toolkit

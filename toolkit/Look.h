@@ -1,0 +1,32 @@
+// Fonts and colours by the names the dialogs are designed with. The classic Windows faces are
+// mapped to free fonts of similar metrics that the program depends on.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+namespace toolkit {
+
+enum class Colour { WindowText, ButtonFace, Navy, Maroon, Red, Green, Blue, Black, White };
+
+enum FontStyle { Regular = 0, Bold = 1, Italic = 2, Underline = 4 };
+
+// A control's font as a dialog designer names it: face, character height in pixels, style, colour.
+struct Font {
+    QString face = QStringLiteral("MS Sans Serif");
+    int pixels = 11;
+    int style = Regular;
+    Colour colour = Colour::WindowText;
+};
+
+QColor colourOf(Colour colour);
+QFont qfontOf(const Font& font);
+
+// Sets font and text colour of a widget; its children inherit both unless they set their own.
+void applyFont(QWidget* widget, const Font& font);
+
+// Registers the free replacements for the classic face names; once at start-up.
+void installFontSubstitutes();
+
+} // namespace toolkit
