@@ -1,0 +1,36 @@
+// Shared question rules.
+#include "dialogs/questions/QuestionRules.h"
+
+#include "app/QuizState.h"
+#include "toolkit/TextRules.h"
+
+using namespace Qt::StringLiterals;
+
+namespace question_rules {
+
+QString failureVerdict() {
+    return u"SIE HABEN DEN TEST LEIDER NICHT BESTANDEN UND ES SOMIT NICHT VERDIENT, DIE BADISCHE STAATSBÜRGERSCHAFT ZU ERHALTEN"_s;
+}
+
+QString failureVerdictWithPoints() {
+    return u"..."_s + failureVerdict();
+}
+
+int32_t nextStep(int number) {
+    return number == 15 ? Step::Glueckwunsch : number + 1;
+}
+
+bool wrongAnswerEndsTest(uint16_t& versuche) {
+    if (versuche >= 2)
+        return true;
+    ++versuche;
+    return false;
+}
+
+void trimAnswer(toolkit::Edit* field, toolkit::Button* ok) {
+    const QString trimmed = toolkit::trimBlanks(field->text());
+    field->setFieldText(trimmed);
+    ok->setEnabled(!trimmed.isEmpty());
+}
+
+} // namespace question_rules
