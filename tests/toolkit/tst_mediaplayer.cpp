@@ -1,0 +1,582 @@
+// The media player on the real FluidSynth, playing into a private PulseAudio null sink whose
+// monitor is recorded; bad files, a missing or hung sound server and a missing SoundFont.
+#include "toolkit/Error.h"
+#include "toolkit/MediaPlayer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <optional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using toolkit::MediaPlayer;
+
+namespace {
+
+constexpr char childModeVariable[] = "VELMORANT_MEDIA_CHILD";
+constexpr int bytesPerFrame = 4; // parecord's default: 16-bit stereo
+constexpr int sampleRate = 44100;
+
+QString sourceDir() {
+    const QString fromEnvironment = qEnvironmentVariable("VELMORANT_SOURCE_DIR");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir().absoluteFilePath(u"../.."_s);
+}
+
+// --- Standard MIDI File pieces --------------------------------------------------------------
+
+QByteArray bigEndian(quint32 value, int bytes) {
+    QByteArray out;
+    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
+        out.append(char(value >> shift & 0xff));
+    return out;
+}
+
+QByteArray chunk(const char* type, const QByteArray& body) {
+    return QByteArray(type, 4) + bigEndian(body.size(), 4) + body;
+}
+
+QByteArray header(quint32 format, quint32 tracks, quint32 division = 96) {
+    return chunk("MThd", bigEndian(format, 2) + bigEndian(tracks, 2) + bigEndian(division, 2));
+}
+
+QByteArray bytes(std::initializer_list<int> values) {
+    QByteArray out;
+    for (const int value : values)
+        out.append(char(value));
+    return out;
+}
+
+const QByteArray endOfTrack = bytes({0x00, 0xff, 0x2f, 0x00});
+
+// An organ chord (it sounds until released) held for the given ticks; 96 ticks are half a second.
+QByteArray organChord(int ticks) {
+    return bytes({0x00, 0xc0, 19, 0x00, 0x90, 60, 110, 0x00, 64, 110, 0x00, 67, 110}) +
+           bytes({0x80 | (ticks >> 7 & 0x7f), ticks & 0x7f, 0x80, 60, 0, 0x00, 64, 0, 0x00, 67, 0}) +
+           endOfTrack;
+}
+
+QByteArray organFile(int ticks) {
+    return header(0, 1) + chunk("MTrk", organChord(ticks));
+}
+
+// --- processes -------------------------------------------------------------------------------
+
+struct Finished {
+    int exitCode = -1;
+    QString output;
+};
+
+Finished run(const QString& program, const QStringList& arguments, int timeoutMs = 30000) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAll())};
+}
+
+// "Max level" of sox's statistics: 0 for silence, up to 1 at full scale.
+double maxLevel(const QString& wavFile) {
+    const Finished stats = run(u"sox"_s, {wavFile, u"-n"_s, u"stats"_s});
+    const QRegularExpressionMatch match = QRegularExpression(u"Max level\\s+([0-9.]+)"_s).match(stats.output);
+    return match.hasMatch() ? match.captured(1).toDouble() : -1;
+}
+
+// A recording of the null sink's monitor, made by parecord.
+class Recording {
+public:
+    Recording(const QString& server, const QString& sink, const QString& file) : file_(file) {
+        process_.start(u"parecord"_s, {u"--server="_s + server, u"--device="_s + sink + u".monitor"_s,
+                                       u"--file-format=wav"_s, u"--latency-msec=10"_s, file});
+        process_.waitForStarted();
+    }
+    ~Recording() { stop(); }
+    // Waits until sound data flows. An idle null sink renders in blocks of two seconds; once a
+    // recording asks for low latency, data follows within milliseconds of being played.
+    bool waitUntilRecording() {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 5000) {
+            if (process_.state() == QProcess::NotRunning)
+                return false;
+            if (QFileInfo(file_).size() > 4096 && dataOffset() > 0)
+                return true;
+            QThread::msleep(5);
+        }
+        return false;
+    }
+    qint64 framesSoFar() const { return (QFileInfo(file_).size() - dataOffset()) / bytesPerFrame; }
+    void stop() {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.terminate(); // parecord completes the WAV header on SIGTERM
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+    // Index of the first frame louder than about -40 dB, counted from the recording's start.
+    std::optional<qint64> firstLoudFrame() const {
+        QFile wav(file_);
+        if (!wav.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QByteArray data = wav.readAll().mid(dataOffset());
+        const auto* samples = reinterpret_cast<const qint16*>(data.constData());
+        for (qsizetype i = 0; i < data.size() / 2; ++i)
+            if (qAbs(int(samples[i])) > 330)
+                return i / 2;
+        return std::nullopt;
+    }
+
+private:
+    qint64 dataOffset() const {
+        QFile wav(file_);
+        if (!wav.open(QIODevice::ReadOnly))
+            return -1;
+        const qsizetype at = wav.read(512).indexOf("data");
+        return at < 0 ? -1 : at + 8;
+    }
+
+    QString file_;
+    QProcess process_;
+};
+
+// A sound server that takes connections and never answers: the kernel completes the connection
+// from the listen queue, and nobody reads.
+class HungServer {
+public:
+    explicit HungServer(const QString& path) {
+        fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray encoded = QFile::encodeName(path);
+        qstrncpy(address.sun_path, encoded.constData(), sizeof address.sun_path);
+        listening_ = fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                     listen(fd_, 16) == 0;
+    }
+    ~HungServer() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    HungServer(const HungServer&) = delete;
+    HungServer& operator=(const HungServer&) = delete;
+    bool isListening() const { return listening_; }
+
+private:
+    int fd_ = -1;
+    bool listening_ = false;
+};
+
+bool isFluidSynthMapped() {
+    QFile maps(u"/proc/self/maps"_s);
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libfluidsynth");
+}
+
+QString openError(MediaPlayer& player) {
+    try {
+        player.open();
+    } catch (const toolkit::Error& error) {
+        return error.text();
+    }
+    return {};
+}
+
+// Child modes, run by the test in a process of their own.
+int runChild(const QByteArray& mode) {
+    MediaPlayer player;
+    player.setDeviceType(u"Sequencer"_s);
+    player.setFileName(qEnvironmentVariable("VELMORANT_MEDIA_FILE"));
+    if (mode == "open") { // prints the error text, if any
+        QTextStream(stdout) << openError(player) << Qt::endl;
+        return 0;
+    }
+    if (mode == "exit-while-playing") {
+        if (const QString error = openError(player); !error.isEmpty()) {
+            QTextStream(stdout) << error << Qt::endl;
+            return 1;
+        }
+        player.play();
+        QThread::msleep(500);
+        return 0; // the player closes on the way out, with music playing
+    }
+    return 2;
+}
+
+} // namespace
+
+class TestMediaPlayer : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void synthesiserIsNotLoadedBeforeFirstOpen();
+    void refusesWhatItCannotPlay_data();
+    void refusesWhatItCannotPlay();
+    void playsToTheSoundServer();
+    void acceptsWellFormedFiles_data();
+    void acceptsWellFormedFiles();
+    void closeStopsTheMusic();
+    void programEndsCleanlyWhileMusicPlays();
+    void missingSoundFontIsAnOpenFailure();
+    void missingSoundServerFailsWithinTwoSeconds();
+    // Last: its abandoned driver start keeps running in the background for about 30 s.
+    void hungSoundServerFailsWithinTwoSeconds();
+
+private:
+    bool writeFile(const QString& name, const QByteArray& content);
+    QString childOpenError(const QStringList& wrapper, const QString& fileName);
+
+    QTemporaryDir dir_;
+    QString soundDir_;
+    QString server_;
+    QString sink_;
+    QString serverFailure_;
+};
+
+void TestMediaPlayer::initTestCase() {
+    QVERIFY(dir_.isValid());
+    QVERIFY(QDir::setCurrent(dir_.path())); // bare file names resolve here, as in the program
+    // ALSA's default device goes through the sound server named by PULSE_SERVER, so the ALSA
+    // fallback can neither reach real hardware nor bypass a test's broken server.
+    QVERIFY(writeFile(u"asound.conf"_s, "pcm.!default { type pulse }\nctl.!default { type pulse }\n"));
+    qputenv("ALSA_CONFIG_PATH", QFile::encodeName(dir_.filePath(u"asound.conf"_s)));
+
+    soundDir_ = dir_.filePath(u"sound-server"_s);
+    const Finished started = run(sourceDir() + u"/scripts/sound-server"_s, {u"start"_s, soundDir_});
+    if (started.exitCode != 0) {
+        serverFailure_ = u"the private PulseAudio did not start: "_s + started.output;
+        return;
+    }
+    server_ = QRegularExpression(u"^PULSE_SERVER=(.*)$"_s, QRegularExpression::MultilineOption)
+                  .match(started.output)
+                  .captured(1);
+    sink_ = QRegularExpression(u"^SOUND_SINK=(.*)$"_s, QRegularExpression::MultilineOption)
+                .match(started.output)
+                .captured(1);
+    QVERIFY2(!server_.isEmpty() && !sink_.isEmpty(), qPrintable(started.output));
+    qputenv("PULSE_SERVER", server_.toLocal8Bit());
+}
+
+void TestMediaPlayer::cleanupTestCase() {
+    if (!soundDir_.isEmpty())
+        run(sourceDir() + u"/scripts/sound-server"_s, {u"stop"_s, soundDir_});
+}
+
+bool TestMediaPlayer::writeFile(const QString& name, const QByteArray& content) {
+    QFile file(dir_.filePath(name));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+void TestMediaPlayer::synthesiserIsNotLoadedBeforeFirstOpen() {
+    MediaPlayer player;
+    player.setDeviceType(u"Sequencer"_s);
+    player.setFileName(u"nothing-here.mid"_s);
+    QVERIFY(!openError(player).isEmpty());
+    QVERIFY2(!isFluidSynthMapped(), "libfluidsynth is in the process before any MIDI file was opened");
+}
+
+void TestMediaPlayer::refusesWhatItCannotPlay_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("content"); // null: the test makes something else of that name
+    QTest::addColumn<QString>("deviceType");
+    QTest::addColumn<QString>("expected");
+
+    const QString notMidi = u"Die Datei „%1“ ist keine gültige MIDI-Datei: %2"_s;
+    const QByteArray track = chunk("MTrk", organChord(96));
+    const auto addFile = [&](const char* tag, const QByteArray& content, const QString& reason) {
+        const QString name = QString::fromLatin1(tag) + u".mid"_s;
+        QTest::newRow(tag) << name << content << u"Sequencer"_s << notMidi.arg(name, reason);
+    };
+
+    QTest::newRow("missing") << u"missing.mid"_s << QByteArray() << u"Sequencer"_s
+                             << u"Die Datei „missing.mid“ wurde nicht gefunden"_s;
+    QTest::newRow("directory") << u"directory.mid"_s << QByteArray() << u"Sequencer"_s
+                               << u"„directory.mid“ ist ein Ordner und keine Datei"_s;
+    QTest::newRow("fifo") << u"fifo.mid"_s << QByteArray() << u"Sequencer"_s
+                          << u"„fifo.mid“ ist keine gewöhnliche Datei"_s;
+    if (geteuid() != 0) // root reads every file
+        QTest::newRow("unreadable") << u"unreadable.mid"_s << QByteArray() << u"Sequencer"_s
+                                    << u"Die Datei „unreadable.mid“ kann nicht gelesen werden"_s;
+    QTest::newRow("too big") << u"big.mid"_s << QByteArray() << u"Sequencer"_s
+                             << u"Die Datei „big.mid“ ist zu groß für eine MIDI-Datei"_s;
+    QTest::newRow("other device type") << u"organ.mid"_s << organFile(96) << u"CDAudio"_s
+                                       << u"Der Gerätetyp „CDAudio“ wird nicht unterstützt"_s;
+    addFile("empty", QByteArray(""), u"der MIDI-Dateikopf fehlt"_s);
+    addFile("garbage", QByteArray("This is no music at all, just some text in a file."),
+            u"der MIDI-Dateikopf fehlt"_s);
+    addFile("magic only", QByteArray("MThd"), u"der MIDI-Dateikopf fehlt"_s);
+    addFile("long header", chunk("MThd", bytes({0, 0, 0, 1, 0, 96, 0, 0})) + track,
+            u"der MIDI-Dateikopf fehlt"_s);
+    addFile("zero tracks", header(1, 0), u"sie enthält keine Spur"_s);
+    addFile("header without track", header(0, 1), u"sie ist unvollständig"_s);
+    addFile("truncated", organFile(96).chopped(5), u"sie ist unvollständig"_s);
+    addFile("fewer tracks than declared", header(1, 3) + track + track, u"sie ist unvollständig"_s);
+    addFile("format 3", header(3, 1) + track, u"das MIDI-Format 3 ist unbekannt"_s);
+    addFile("format 0 with two tracks", header(0, 2) + track + track,
+            u"eine Datei im Format 0 hat genau eine Spur"_s);
+    addFile("SMPTE time", header(0, 1, 0xe728) + track, u"ihre Zeitbasis wird nicht unterstützt"_s);
+    addFile("zero division", header(0, 1, 0) + track, u"ihre Zeitbasis wird nicht unterstützt"_s);
+    addFile("binary chunk type", header(0, 1) + chunk("\x01\x02\x03\x04", "xx") + track,
+            u"sie ist beschädigt"_s);
+    addFile("data byte first", header(0, 1) + chunk("MTrk", bytes({0x00, 60, 100}) + endOfTrack),
+            u"Spur 1 ist beschädigt"_s);
+    addFile("status byte as data", header(0, 1) + chunk("MTrk", bytes({0x00, 0x90, 60, 0x90}) + endOfTrack),
+            u"Spur 1 ist beschädigt"_s);
+    addFile("meta longer than track", header(0, 1) + chunk("MTrk", bytes({0x00, 0xff, 0x01, 0x40, 'a'})),
+            u"Spur 1 ist beschädigt"_s);
+    addFile("sysex longer than track", header(0, 1) + chunk("MTrk", bytes({0x00, 0xf0, 0x7f, 0x01})),
+            u"Spur 1 ist beschädigt"_s);
+    addFile("endless delta time",
+            header(0, 1) + chunk("MTrk", bytes({0x81, 0x81, 0x81, 0x81, 0x01}) + endOfTrack),
+            u"Spur 1 ist beschädigt"_s);
+    addFile("real-time message", header(0, 1) + chunk("MTrk", bytes({0x00, 0xf8}) + endOfTrack),
+            u"Spur 1 ist beschädigt"_s);
+    addFile("event cut at track end", header(1, 2) + track + chunk("MTrk", bytes({0x00, 0x90, 60})),
+            u"Spur 2 ist beschädigt"_s);
+}
+
+void TestMediaPlayer::refusesWhatItCannotPlay() {
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, deviceType);
+    QFETCH(QString, expected);
+
+    if (!content.isNull()) {
+        QVERIFY(writeFile(fileName, content));
+    } else if (fileName == u"directory.mid"_s) {
+        QVERIFY(QDir(dir_.path()).mkpath(fileName));
+    } else if (fileName == u"fifo.mid"_s) {
+        QFile::remove(fileName);
+        QCOMPARE(mkfifo(QFile::encodeName(fileName).constData(), 0600), 0);
+    } else if (fileName == u"unreadable.mid"_s) {
+        QVERIFY(writeFile(fileName, organFile(96)));
+        QVERIFY(QFile::setPermissions(fileName, {}));
+    } else if (fileName == u"big.mid"_s) {
+        QFile big(fileName);
+        QVERIFY(big.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(big.write(organFile(96)) > 0 && big.resize(17 * 1024 * 1024));
+    }
+
+    MediaPlayer player;
+    player.setDeviceType(deviceType);
+    player.setFileName(fileName);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(openError(player), expected);
+    QVERIFY(timer.elapsed() < 2000);
+    QVERIFY(!player.isOpen());
+    player.play(); // a play request on a closed device does nothing
+}
+
+void TestMediaPlayer::playsToTheSoundServer() {
+    if (server_.isEmpty())
+        QSKIP(qPrintable(serverFailure_));
+    QVERIFY(writeFile(u"organ.mid"_s, organFile(192)));
+    const QString wav = dir_.filePath(u"plays.wav"_s);
+    Recording recording(server_, sink_, wav);
+    QVERIFY2(recording.waitUntilRecording(), "parecord did not start recording");
+
+    MediaPlayer player;
+    player.setDeviceType(u"Sequencer"_s);
+    player.setFileName(u"organ.mid"_s);
+    const bool firstOpen = !isFluidSynthMapped();
+    const qint64 framesAtOpen = recording.framesSoFar();
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(openError(player), QString());
+    const qint64 openMs = timer.elapsed();
+    player.play();
+    const qint64 playReturnedMs = timer.elapsed();
+    QVERIFY(player.isOpen());
+    QVERIFY(isFluidSynthMapped());
+    QThread::msleep(1500);
+    recording.stop();
+
+    const double level = maxLevel(wav);
+    QVERIFY2(level > 0.05, qPrintable(u"recording is silent (max level %1)"_s.arg(level)));
+    const std::optional<qint64> firstLoud = recording.firstLoudFrame();
+    QVERIFY(firstLoud.has_value());
+    const qint64 firstNoteMs = (*firstLoud - framesAtOpen) * 1000 / sampleRate;
+    qInfo("%s open() took %lld ms, play() returned after %lld ms; first note in the recording %lld ms "
+          "after open() began (the recording's own latency adds up to ~20 ms); max level %.3f",
+          firstOpen ? "first" : "later", openMs, playReturnedMs, firstNoteMs, level);
+    QVERIFY2(openMs < 1000, "opening took far longer than loading the synthesiser should");
+    QVERIFY2(playReturnedMs - openMs < 50, "play() waited");
+}
+
+void TestMediaPlayer::acceptsWellFormedFiles_data() {
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray chord = organChord(48);
+    QTest::newRow("format 1, two tracks and a foreign chunk")
+        << header(1, 2) + chunk("MTrk", bytes({0x00, 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20}) + endOfTrack) +
+               chunk("XFIH", "vendor data") + chunk("MTrk", chord);
+    QTest::newRow("running status, sysex and text")
+        << header(0, 1) + chunk("MTrk", bytes({0x00, 0xf0, 0x05, 0x7e, 0x7f, 0x09, 0x01, 0xf7, 0x00, 0xff,
+                                               0x03, 0x03, 'O',  'r',  'g',  0x00, 0x90, 60,   100,  0x30,
+                                               60,   0,    0x00, 62,   100,  0x30, 62,   0}) +
+                                            endOfTrack);
+    QTest::newRow("track without end marker, data after the last track")
+        << header(0, 1) + chunk("MTrk", bytes({0x00, 0x90, 60, 100, 0x30, 0x80, 60, 0})) + "trailing bytes";
+    QTest::newRow("format 2") << header(2, 2, 480) + chunk("MTrk", chord) + chunk("MTrk", chord);
+}
+
+void TestMediaPlayer::acceptsWellFormedFiles() {
+    QFETCH(QByteArray, content);
+    if (server_.isEmpty())
+        QSKIP(qPrintable(serverFailure_));
+    QVERIFY(writeFile(u"wellformed.mid"_s, content));
+    MediaPlayer player;
+    player.setDeviceType(u"sequencer"_s);
+    player.setFileName(u"wellformed.mid"_s);
+    QCOMPARE(openError(player), QString());
+    player.play();
+    QThread::msleep(300);
+    player.close();
+    QVERIFY(!player.isOpen());
+}
+
+void TestMediaPlayer::closeStopsTheMusic() {
+    if (server_.isEmpty())
+        QSKIP(qPrintable(serverFailure_));
+    QVERIFY(writeFile(u"long.mid"_s, organFile(96 * 20))); // ten seconds of organ
+    MediaPlayer player;
+    player.setDeviceType(u"Sequencer"_s);
+    player.setFileName(u"long.mid"_s);
+    QCOMPARE(openError(player), QString());
+    player.play();
+    QThread::msleep(400);
+    {
+        Recording playing(server_, sink_, dir_.filePath(u"playing.wav"_s));
+        QVERIFY(playing.waitUntilRecording());
+        QThread::msleep(400);
+        playing.stop();
+        QVERIFY(maxLevel(dir_.filePath(u"playing.wav"_s)) > 0.05);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    player.close();
+    QVERIFY2(timer.elapsed() < 500, "closing waited for the music");
+    QVERIFY(!player.isOpen());
+    QThread::msleep(200); // what the sink had buffered drains
+    Recording after(server_, sink_, dir_.filePath(u"closed.wav"_s));
+    QVERIFY(after.waitUntilRecording());
+    QThread::msleep(500);
+    after.stop();
+    QCOMPARE(maxLevel(dir_.filePath(u"closed.wav"_s)), 0.0);
+
+    // A device can be opened again after closing, and opening an open device reopens it.
+    QCOMPARE(openError(player), QString());
+    QCOMPARE(openError(player), QString());
+    QVERIFY(player.isOpen());
+}
+
+void TestMediaPlayer::programEndsCleanlyWhileMusicPlays() {
+    if (server_.isEmpty())
+        QSKIP(qPrintable(serverFailure_));
+    QVERIFY(writeFile(u"long.mid"_s, organFile(96 * 20)));
+    qputenv(childModeVariable, "exit-while-playing");
+    qputenv("VELMORANT_MEDIA_FILE", "long.mid");
+    QElapsedTimer timer;
+    timer.start();
+    const Finished child = run(QCoreApplication::applicationFilePath(), {}, 20000);
+    qunsetenv(childModeVariable);
+    QVERIFY2(child.exitCode == 0, qPrintable(child.output));
+    QVERIFY2(timer.elapsed() < 5000, "the program took long to end while music played");
+}
+
+QString TestMediaPlayer::childOpenError(const QStringList& wrapper, const QString& fileName) {
+    qputenv(childModeVariable, "open");
+    qputenv("VELMORANT_MEDIA_FILE", fileName.toLocal8Bit());
+    const Finished child =
+        run(wrapper.first(), wrapper.mid(1) + QStringList{QCoreApplication::applicationFilePath()});
+    qunsetenv(childModeVariable);
+    if (child.exitCode != 0)
+        return u"child failed: "_s + child.output;
+    return child.output.trimmed().section(u'\n', -1);
+}
+
+void TestMediaPlayer::missingSoundFontIsAnOpenFailure() {
+    if (server_.isEmpty())
+        QSKIP(qPrintable(serverFailure_));
+    if (geteuid() != 0)
+        QSKIP("hiding the SoundFonts needs a mount namespace, which needs root");
+    QVERIFY(writeFile(u"organ.mid"_s, organFile(96)));
+    // In a mount namespace of its own, an empty folder lies over the installed SoundFonts.
+    const QStringList hidingSoundFonts{u"unshare"_s,
+                                       u"--mount"_s,
+                                       u"--propagation"_s,
+                                       u"private"_s,
+                                       u"sh"_s,
+                                       u"-c"_s,
+                                       u"mount -t tmpfs tmpfs /usr/share/sounds/sf2 && exec \"$0\""_s};
+    const QString error = childOpenError(hidingSoundFonts, u"organ.mid"_s);
+    QVERIFY2(QRegularExpression(u"^Die Musik kann nicht abgespielt werden, weil die SoundFont-Datei "
+                                "„/usr/share/sounds/sf[23]/[^“]+“ fehlt$"_s)
+                 .match(error)
+                 .hasMatch(),
+             qPrintable(error));
+}
+
+void TestMediaPlayer::missingSoundServerFailsWithinTwoSeconds() {
+    QVERIFY(writeFile(u"organ.mid"_s, organFile(96)));
+    qputenv("PULSE_SERVER", QFile::encodeName(u"unix:"_s + dir_.filePath(u"nobody-listens"_s)));
+    MediaPlayer player;
+    player.setDeviceType(u"Sequencer"_s);
+    player.setFileName(u"organ.mid"_s);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(openError(player), u"Die Musik kann nicht abgespielt werden, weil weder ein Soundserver "
+                                "(PulseAudio oder PipeWire) noch ALSA erreichbar ist"_s);
+    qInfo("open() without a sound server failed after %lld ms", timer.elapsed());
+    QVERIFY(timer.elapsed() < 2000);
+    QVERIFY(!player.isOpen());
+}
+
+void TestMediaPlayer::hungSoundServerFailsWithinTwoSeconds() {
+    QVERIFY(writeFile(u"organ.mid"_s, organFile(96)));
+    const QString socketPath = dir_.filePath(u"hung.sock"_s);
+    HungServer hung(socketPath);
+    QVERIFY(hung.isListening());
+    qputenv("PULSE_SERVER", QFile::encodeName(u"unix:"_s + socketPath));
+    MediaPlayer player;
+    player.setDeviceType(u"Sequencer"_s);
+    player.setFileName(u"organ.mid"_s);
+    for (int attempt = 1; attempt <= 2; ++attempt) { // every later showing tries again
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(openError(player),
+                 u"Die Musik kann nicht abgespielt werden, weil der Soundserver nicht antwortet"_s);
+        qInfo("open() on a hung sound server failed after %lld ms (attempt %d)", timer.elapsed(), attempt);
+        QVERIFY(timer.elapsed() < 2000);
+        QVERIFY(!player.isOpen());
+    }
+}
+
+int main(int argc, char** argv) {
+    const QByteArray childMode = qgetenv(childModeVariable);
+    QCoreApplication app(argc, argv);
+    if (!childMode.isEmpty())
+        return runChild(childMode);
+    TestMediaPlayer test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mediaplayer.moc"

@@ -1,0 +1,467 @@
+// Printing on a private CUPS server whose PDF printer (cups-pdf) writes into the test's folder:
+// the fit arithmetic, the image of a form, one page per job placed in the printable area, and
+// the failures Qt would report as success.
+#include "toolkit/Error.h"
+#include "toolkit/Printer.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <pwd.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using toolkit::Printer;
+
+namespace {
+
+constexpr char childModeVariable[] = "VELMORANT_PRINTER_CHILD";
+constexpr int renderDpi = 144; // two pixels per point when checking the PDF
+
+QString sourceDir() {
+    const QString fromEnvironment = qEnvironmentVariable("VELMORANT_SOURCE_DIR");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir().absoluteFilePath(u"../.."_s);
+}
+
+struct Finished {
+    int exitCode = -1;
+    QString output;
+};
+
+Finished run(const QString& program, const QStringList& arguments,
+             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAll())};
+}
+
+QString printError(const QImage& image) {
+    try {
+        Printer::printToFit(image);
+    } catch (const toolkit::Error& error) {
+        return error.text();
+    }
+    return {};
+}
+
+// A picture whose quarters tell whether it arrived whole and the right way round.
+QImage testPicture(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 128));
+    const QRect bottomRight(size.width() / 2, size.height() / 2, size.width() - size.width() / 2,
+                            size.height() - size.height() / 2);
+    for (int y = bottomRight.top(); y <= bottomRight.bottom(); ++y)
+        for (int x = bottomRight.left(); x <= bottomRight.right(); ++x)
+            image.setPixel(x, y, qRgb(128, 0, 0));
+    return image;
+}
+
+bool isWhite(QRgb pixel) {
+    return qRed(pixel) > 240 && qGreen(pixel) > 240 && qBlue(pixel) > 240;
+}
+
+QRect nonWhiteBounds(const QImage& page) {
+    QRect bounds;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (!isWhite(page.pixel(x, y)))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+int runChild(const QByteArray& mode) {
+    if (mode == "date") {
+        QTextStream(stdout) << Printer::shortDateToday() << Qt::endl;
+        return 0;
+    }
+    return 2;
+}
+
+} // namespace
+
+class TestPrinter : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void fitsIntoPrintableArea_data();
+    void fitsIntoPrintableArea();
+    void shortDateFollowsTheLocale_data();
+    void shortDateFollowsTheLocale();
+    void rendersTheContentsOntoWhite();
+    void printsOnePageAtTopLeftOfPrintableArea_data();
+    void printsOnePageAtTopLeftOfPrintableArea();
+    void eachPrintIsAJobOfItsOwn();
+    void disabledQueueHoldsTheJob();
+    void rejectingQueueIsAnError();
+    void jobRefusedAfterTheCheckIsAnError();
+    void noDefaultPrinterIsAnError();
+
+private:
+    Finished cups(const QString& command, const QStringList& arguments);
+    bool addPrinter(const QString& name, const QString& ppd);
+    bool setDefault(const QString& name);
+    QStringList pdfs() const;
+    QString waitForNewPdf(const QStringList& before, int timeoutMs = 30000) const;
+    int jobCount();
+
+    QTemporaryDir dir_;
+    QString serverDir_;
+    QString defaultPrinter_;
+    QString pdfDir_;
+    QString serverFailure_;
+    QProcessEnvironment cupsEnvironment_ = QProcessEnvironment::systemEnvironment();
+};
+
+void TestPrinter::initTestCase() {
+    QVERIFY(dir_.isValid());
+    // Neither the user's lpoptions nor the machine's client.conf may choose the printer.
+    QVERIFY(QDir(dir_.path()).mkpath(u"home"_s));
+    qputenv("HOME", QFile::encodeName(dir_.filePath(u"home"_s)));
+    cupsEnvironment_.insert(u"HOME"_s, dir_.filePath(u"home"_s));
+    if (geteuid() != 0) {
+        serverFailure_ = u"the private CUPS server needs root: the cups-pdf backend runs as root"_s;
+        return;
+    }
+    // CUPS runs its filters as the user lp, who must reach the server's folders inside ours.
+    QVERIFY(QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                                   QFileDevice::ExeOther));
+    serverDir_ = dir_.filePath(u"print-server"_s);
+    const Finished started = run(sourceDir() + u"/scripts/print-server"_s, {u"start"_s, serverDir_});
+    if (started.exitCode != 0) {
+        serverFailure_ = u"the private CUPS server did not start: "_s + started.output;
+        return;
+    }
+    for (const QString& line : started.output.split(u'\n')) {
+        const QString name = line.section(u'=', 0, 0), value = line.section(u'=', 1);
+        if (name == u"CUPS_SERVER"_s || name == u"CUPS_SERVERROOT"_s) {
+            qputenv(name.toLatin1().constData(), QFile::encodeName(value));
+            cupsEnvironment_.insert(name, value);
+        } else if (name == u"PRINTER"_s) {
+            defaultPrinter_ = value;
+        } else if (name == u"PDF_DIR"_s) {
+            pdfDir_ = value;
+        }
+    }
+    QVERIFY2(!defaultPrinter_.isEmpty() && !pdfDir_.isEmpty(), qPrintable(started.output));
+}
+
+void TestPrinter::cleanupTestCase() {
+    if (!serverDir_.isEmpty())
+        run(sourceDir() + u"/scripts/print-server"_s, {u"stop"_s, serverDir_});
+}
+
+Finished TestPrinter::cups(const QString& command, const QStringList& arguments) {
+    return run(command, arguments, cupsEnvironment_);
+}
+
+bool TestPrinter::addPrinter(const QString& name, const QString& ppd) {
+    const Finished added =
+        cups(u"lpadmin"_s, {u"-p"_s, name, u"-v"_s, u"cups-pdf:/"_s, u"-E"_s, u"-P"_s, ppd});
+    if (added.exitCode != 0)
+        qWarning("lpadmin: %s", qPrintable(added.output));
+    return added.exitCode == 0;
+}
+
+bool TestPrinter::setDefault(const QString& name) {
+    const Finished set = cups(u"lpadmin"_s, {u"-d"_s, name});
+    if (set.exitCode != 0)
+        qWarning("lpadmin: %s", qPrintable(set.output));
+    return set.exitCode == 0;
+}
+
+QStringList TestPrinter::pdfs() const {
+    return QDir(pdfDir_).entryList({u"*.pdf"_s}, QDir::Files, QDir::Name);
+}
+
+QString TestPrinter::waitForNewPdf(const QStringList& before, int timeoutMs) const {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < timeoutMs) {
+        for (const QString& pdf : pdfs())
+            if (!before.contains(pdf)) {
+                QThread::msleep(300); // cups-pdf writes it in one go; let it finish
+                return QDir(pdfDir_).filePath(pdf);
+            }
+        QThread::msleep(100);
+    }
+    return {};
+}
+
+// Jobs of every state the server remembers, finished ones included.
+int TestPrinter::jobCount() {
+    const Finished jobs = cups(u"lpstat"_s, {u"-W"_s, u"all"_s, u"-o"_s});
+    return jobs.output.split(u'\n', Qt::SkipEmptyParts).size();
+}
+
+void TestPrinter::fitsIntoPrintableArea_data() {
+    QTest::addColumn<QSize>("image");
+    QTest::addColumn<QSize>("printable");
+    QTest::addColumn<QSize>("expected");
+
+    // w = W × PH / H rounded; if w < PW the picture is w × PH, else PW × (H × PW / W rounded).
+    QTest::newRow("portrait sheet on A4 at 300 dpi: width reached first")
+        << QSize(461, 634) << QSize(2480, 3508) << QSize(2480, 3411);
+    QTest::newRow("portrait sheet on a narrow area: height reached first")
+        << QSize(461, 634) << QSize(2480, 2000) << QSize(1454, 2000);
+    QTest::newRow("landscape picture on A4") << QSize(800, 400) << QSize(2480, 3508) << QSize(2480, 1240);
+    QTest::newRow("same proportions: w equals PW, so width wins")
+        << QSize(100, 200) << QSize(1000, 2000) << QSize(1000, 2000);
+    QTest::newRow("w just below PW: height wins")
+        << QSize(999, 2000) << QSize(1000, 2000) << QSize(999, 2000);
+    QTest::newRow("w rounds up: 2.5 becomes 3") << QSize(5, 2) << QSize(10, 1) << QSize(3, 1);
+    QTest::newRow("w rounds down below a half: 2.4 becomes 2") << QSize(12, 5) << QSize(10, 1) << QSize(2, 1);
+    QTest::newRow("h rounds up: 1.5 becomes 2") << QSize(2, 1) << QSize(3, 10) << QSize(3, 2);
+    QTest::newRow("h rounds down below a half: 1.4 becomes 1") << QSize(5, 7) << QSize(1, 10) << QSize(1, 1);
+    QTest::newRow("w rounded up to PW: width wins") << QSize(19, 10) << QSize(10, 5) << QSize(10, 5);
+    QTest::newRow("large sizes do not overflow")
+        << QSize(30000, 20000) << QSize(100000, 100000) << QSize(100000, 66667);
+    QTest::newRow("empty picture") << QSize(0, 0) << QSize(2480, 3508) << QSize(0, 0);
+    QTest::newRow("no printable area") << QSize(461, 634) << QSize(0, 0) << QSize(0, 0);
+}
+
+void TestPrinter::fitsIntoPrintableArea() {
+    QFETCH(QSize, image);
+    QFETCH(QSize, printable);
+    QFETCH(QSize, expected);
+    QCOMPARE(Printer::fitToPrintableArea(image, printable), expected);
+}
+
+void TestPrinter::shortDateFollowsTheLocale_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("German") << u"de_DE.UTF-8"_s << u"dd.MM.yy"_s;
+    QTest::newRow("US English") << u"en_US.UTF-8"_s << u"M/d/yy"_s;
+    QTest::newRow("Swiss German") << u"de_CH.UTF-8"_s << u"dd.MM.yy"_s;
+}
+
+void TestPrinter::shortDateFollowsTheLocale() {
+    QFETCH(QString, locale);
+    QFETCH(QString, format);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(childModeVariable), u"date"_s);
+    environment.insert(u"LC_ALL"_s, locale);
+    const Finished child = run(QCoreApplication::applicationFilePath(), {}, environment);
+    QCOMPARE(child.exitCode, 0);
+    QCOMPARE(child.output.trimmed().section(u'\n', -1), QDate::currentDate().toString(format));
+}
+
+void TestPrinter::rendersTheContentsOntoWhite() {
+    QWidget sheet;
+    sheet.resize(240, 160);
+    QPalette white = sheet.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    sheet.setPalette(white);
+    auto* block = new QLabel(&sheet);
+    block->setGeometry(200, 100, 80, 30); // runs past the right edge: cut off there
+    block->setAutoFillBackground(true);
+    QPalette navy = block->palette();
+    navy.setColor(QPalette::Window, QColor(0, 0, 128));
+    block->setPalette(navy);
+    sheet.move(-5000, -5000); // never shown and far off the screen: drawn from its contents all the same
+
+    const QImage image = Printer::renderClientArea(&sheet);
+    QCOMPARE(image.size(), QSize(240, 160));
+    QCOMPARE(QColor(image.pixel(0, 0)), QColor(Qt::white));
+    QCOMPARE(QColor(image.pixel(199, 115)), QColor(Qt::white));
+    QCOMPARE(QColor(image.pixel(200, 100)), QColor(0, 0, 128));
+    QCOMPARE(QColor(image.pixel(239, 129)), QColor(0, 0, 128));
+    QCOMPARE(QColor(image.pixel(239, 130)), QColor(Qt::white));
+
+    sheet.resize(300, 200); // an enlarged sheet gives its larger client area
+    QCOMPARE(Printer::renderClientArea(&sheet).size(), QSize(300, 200));
+}
+
+void TestPrinter::printsOnePageAtTopLeftOfPrintableArea_data() {
+    QTest::addColumn<QString>("ppdChange");  // empty: cups-pdf's own PPD
+    QTest::addColumn<QRectF>("printablePt"); // the imageable area, from the paper's top-left
+    QTest::addColumn<QSize>("picture");
+
+    const QRectF wholePage(0, 0, 595, 842);
+    const QRectF withMargins(18, 36, 577 - 18, 806 - 36);
+    const QString margins = u"18 36 577 806"_s;
+    QTest::newRow("cups-pdf, portrait sheet") << QString() << wholePage << QSize(461, 634);
+    QTest::newRow("cups-pdf, landscape picture") << QString() << wholePage << QSize(600, 300);
+    QTest::newRow("margins, portrait sheet") << margins << withMargins << QSize(461, 634);
+    QTest::newRow("margins, tall picture") << margins << withMargins << QSize(200, 600);
+}
+
+void TestPrinter::printsOnePageAtTopLeftOfPrintableArea() {
+    QFETCH(QString, ppdChange);
+    QFETCH(QRectF, printablePt);
+    QFETCH(QSize, picture);
+    if (defaultPrinter_.isEmpty())
+        QSKIP(qPrintable(serverFailure_));
+
+    QString printer = defaultPrinter_;
+    if (!ppdChange.isEmpty()) {
+        // A printer that cannot print to the paper's edge: the PPD's A4 imageable area shrunk.
+        QFile stock(u"/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"_s);
+        QVERIFY(stock.open(QIODevice::ReadOnly));
+        QByteArray ppd = stock.readAll();
+        const QByteArray area = "*ImageableArea A4/A4: \"0 0 595 842\"";
+        QVERIFY(ppd.contains(area));
+        ppd.replace(area, QByteArray("*ImageableArea A4/A4: \"" + ppdChange.toLatin1() + '"'));
+        const QString ppdFile = dir_.filePath(u"margins.ppd"_s);
+        QFile changed(ppdFile);
+        QVERIFY(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        changed.write(ppd);
+        changed.close();
+        printer = u"velmorant-margins"_s;
+        QVERIFY(addPrinter(printer, ppdFile));
+    }
+    QVERIFY(setDefault(printer));
+
+    const QStringList before = pdfs();
+    const QString error = printError(testPicture(picture));
+    QVERIFY(setDefault(defaultPrinter_));
+    QCOMPARE(error, QString());
+    const QString pdf = waitForNewPdf(before);
+    QVERIFY2(!pdf.isEmpty(), "cups-pdf wrote no PDF");
+    QTest::qWait(1000);
+    QCOMPARE(pdfs().size(), before.size() + 1); // one job
+
+    const Finished info = run(u"pdfinfo"_s, {pdf});
+    QVERIFY2(
+        info.output.contains(QRegularExpression(u"^Pages:\\s+1$"_s, QRegularExpression::MultilineOption)),
+        qPrintable(info.output));
+    QVERIFY2(info.output.contains(u"595 x 842 pts"_s), qPrintable(info.output));
+
+    const QString pngBase = dir_.filePath(u"page"_s);
+    QCOMPARE(
+        run(u"pdftoppm"_s, {u"-r"_s, QString::number(renderDpi), u"-png"_s, u"-singlefile"_s, pdf, pngBase})
+            .exitCode,
+        0);
+    const QImage page(pngBase + u".png"_s);
+    QVERIFY(!page.isNull());
+
+    // Where the picture must be, in points: at the printable area's top-left, fitted to it.
+    const QSizeF fitted = Printer::fitToPrintableArea(picture, (printablePt.size() * 100).toSize()) / 100.0;
+    const QRectF expected(printablePt.topLeft(), fitted);
+    const double scale = renderDpi / 72.0;
+    const QRect found = nonWhiteBounds(page);
+    const QRectF foundPt(found.x() / scale, found.y() / scale, found.width() / scale, found.height() / scale);
+    qInfo("picture %dx%d expected at (%.1f, %.1f) %.1f x %.1f pt, found at (%.1f, %.1f) %.1f x %.1f pt",
+          picture.width(), picture.height(), expected.x(), expected.y(), expected.width(), expected.height(),
+          foundPt.x(), foundPt.y(), foundPt.width(), foundPt.height());
+    const double tolerance = 1.0;
+    QVERIFY(qAbs(foundPt.left() - expected.left()) <= tolerance);
+    QVERIFY(qAbs(foundPt.top() - expected.top()) <= tolerance);
+    QVERIFY(qAbs(foundPt.width() - expected.width()) <= tolerance);
+    QVERIFY(qAbs(foundPt.height() - expected.height()) <= tolerance);
+    // It fills the printable area's width or its height.
+    QVERIFY(qAbs(foundPt.width() - printablePt.width()) <= tolerance ||
+            qAbs(foundPt.height() - printablePt.height()) <= tolerance);
+    // Whole, the right way round, colours unchanged (no lossy compression on the way).
+    const QPoint topLeftQuarter = (found.topLeft() + found.center()) / 2;
+    const QPoint bottomRightQuarter = (found.center() + found.bottomRight()) / 2;
+    QCOMPARE(QColor(page.pixel(topLeftQuarter)), QColor(0, 0, 128));
+    QCOMPARE(QColor(page.pixel(bottomRightQuarter)), QColor(128, 0, 0));
+}
+
+void TestPrinter::eachPrintIsAJobOfItsOwn() {
+    if (defaultPrinter_.isEmpty())
+        QSKIP(qPrintable(serverFailure_));
+    const QStringList before = pdfs();
+    const int jobsBefore = jobCount();
+    QCOMPARE(printError(testPicture({461, 634})), QString());
+    QCOMPARE(printError(testPicture({461, 634})), QString());
+    QElapsedTimer waited;
+    waited.start();
+    while (pdfs().size() < before.size() + 2 && waited.elapsed() < 30000)
+        QThread::msleep(100);
+    QCOMPARE(pdfs().size(), before.size() + 2);
+    QCOMPARE(jobCount(), jobsBefore + 2);
+}
+
+void TestPrinter::disabledQueueHoldsTheJob() {
+    if (defaultPrinter_.isEmpty())
+        QSKIP(qPrintable(serverFailure_));
+    QCOMPARE(cups(u"cupsdisable"_s, {defaultPrinter_}).exitCode, 0);
+    const QStringList before = pdfs();
+    const QString error = printError(testPicture({461, 634}));
+    QTest::qWait(1500);
+    const int pdfsWhileDisabled = int(pdfs().size());
+    QCOMPARE(cups(u"cupsenable"_s, {defaultPrinter_}).exitCode, 0);
+    QCOMPARE(error, QString()); // a paused printer keeps the job: nothing is lost
+    QCOMPARE(pdfsWhileDisabled, before.size());
+    QVERIFY2(!waitForNewPdf(before).isEmpty(), "the held job was not printed after enabling the printer");
+}
+
+void TestPrinter::rejectingQueueIsAnError() {
+    if (defaultPrinter_.isEmpty())
+        QSKIP(qPrintable(serverFailure_));
+    QCOMPARE(cups(u"cupsreject"_s, {defaultPrinter_}).exitCode, 0);
+    const QStringList before = pdfs();
+    const int jobsBefore = jobCount();
+    const QString error = printError(testPicture({461, 634}));
+    const int jobsAfter = jobCount();
+    QCOMPARE(cups(u"cupsaccept"_s, {defaultPrinter_}).exitCode, 0);
+    QCOMPARE(error, u"Der Drucker „%1“ nimmt zurzeit keine Druckaufträge an"_s.arg(defaultPrinter_));
+    QCOMPARE(jobsAfter, jobsBefore);
+    QTest::qWait(1000);
+    QCOMPARE(pdfs(), before);
+}
+
+void TestPrinter::jobRefusedAfterTheCheckIsAnError() {
+    if (defaultPrinter_.isEmpty())
+        QSKIP(qPrintable(serverFailure_));
+    // The queue takes jobs, only not from this user: the refusal comes when Qt hands the job
+    // over, as it would for a queue that stopped taking jobs after the check.
+    const QString user = QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
+    QCOMPARE(cups(u"lpadmin"_s, {u"-p"_s, defaultPrinter_, u"-u"_s, u"deny:"_s + user}).exitCode, 0);
+    const QStringList before = pdfs();
+    const QString error = printError(testPicture({461, 634}));
+    QCOMPARE(cups(u"lpadmin"_s, {u"-p"_s, defaultPrinter_, u"-u"_s, u"allow:all"_s}).exitCode, 0);
+    QCOMPARE(error, u"Der Druckauftrag für den Drucker „%1“ wurde nicht angenommen"_s.arg(defaultPrinter_));
+    QTest::qWait(1000);
+    QCOMPARE(pdfs(), before);
+}
+
+void TestPrinter::noDefaultPrinterIsAnError() {
+    if (defaultPrinter_.isEmpty())
+        QSKIP(qPrintable(serverFailure_));
+    // Another printer remains, but none is the default any more.
+    QVERIFY(addPrinter(u"velmorant-other"_s, u"/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"_s));
+    QCOMPARE(cups(u"lpadmin"_s, {u"-x"_s, defaultPrinter_}).exitCode, 0);
+    const QStringList before = pdfs();
+    const QString error = printError(testPicture({461, 634}));
+    QVERIFY(addPrinter(defaultPrinter_, u"/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"_s));
+    QVERIFY(setDefault(defaultPrinter_));
+    QCOMPARE(error, u"Es ist kein Standarddrucker eingerichtet"_s);
+    QTest::qWait(1000);
+    QCOMPARE(pdfs(), before);
+}
+
+int main(int argc, char** argv) {
+    const QByteArray childMode = qgetenv(childModeVariable);
+    QApplication app(argc, argv);
+    if (!childMode.isEmpty())
+        return runChild(childMode);
+    TestPrinter test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_printer.moc"
