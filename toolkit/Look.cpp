@@ -31,12 +31,29 @@ QColor colourOf(Colour colour) {
     return {};
 }
 
+namespace {
+
+// The classic dialog face is drawn one pixel wider per glyph in bold at its small sizes, while
+// FreeSans Bold is narrower than that; a little extra spacing (measured against the designed
+// line widths) keeps bold lines as long as designed.
+qreal boldDialogFaceSpacing(int pixels) {
+    if (pixels <= 11)
+        return 0.5;
+    if (pixels <= 17)
+        return 0.7;
+    return 0.2;
+}
+
+} // namespace
+
 QFont qfontOf(const Font& font) {
     QFont qfont(font.face);
     qfont.setPixelSize(font.pixels);
     qfont.setBold(font.style & Bold);
     qfont.setItalic(font.style & Italic);
     qfont.setUnderline(font.style & Underline);
+    if (font.face == u"MS Sans Serif" && (font.style & Bold))
+        qfont.setLetterSpacing(QFont::AbsoluteSpacing, boldDialogFaceSpacing(font.pixels));
     return qfont;
 }
 
