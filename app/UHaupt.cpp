@@ -2,6 +2,9 @@
 #include "app/UHaupt.h"
 
 #include "dialogs/entry/UPasswort.h"
+#include "dialogs/reward/Unit16.h"
+#include "dialogs/reward/Unit22.h"
+#include "dialogs/reward/Unit23.h"
 #include "dialogs/side/Unit17.h"
 #include "dialogs/side/Unit18.h"
 #include "dialogs/side/Unit19.h"
@@ -101,12 +104,15 @@ void TFVelmorant::FormActivate() {
 
 Velmorant::Velmorant() : application(u"Der Velmorant"_s, applicationIcon()) {
     FVelmorant = std::make_unique<TFVelmorant>(state, *this);
+    FText1 = std::make_unique<TFText1>(state);
     FText2 = std::make_unique<TFText2>();
     FPasswort = std::make_unique<TFPasswort>(state);
     FAllPws = std::make_unique<TFAllPws>();
     FWerbung = std::make_unique<TFWerbung>(state);
     FAntworten = std::make_unique<TFAntworten>();
     Fthanx = std::make_unique<TFthanx>();
+    FName = std::make_unique<TFName>(state);
+    FUrkunde = std::make_unique<TFUrkunde>(state);
 }
 
 Velmorant::~Velmorant() = default;
@@ -115,8 +121,14 @@ Form* Velmorant::dialogFor(int32_t step) const {
     switch (step) {
     case Step::Passwort:
         return FPasswort.get();
+    case Step::Glueckwunsch:
+        return FText1.get();
     case Step::Werbung:
         return FWerbung.get();
+    case Step::NamensEingabe:
+        return FName.get();
+    case Step::Urkunde:
+        return FUrkunde.get();
     case Step::Danke:
         return Fthanx.get();
     case Step::Antworten:

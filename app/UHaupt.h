@@ -11,12 +11,15 @@
 #include <memory>
 
 class Velmorant;
+class TFText1;
 class TFPasswort;
 class TFText2;
 class TFAllPws;
 class TFWerbung;
 class TFAntworten;
 class TFthanx;
+class TFName;
+class TFUrkunde;
 
 class TFVelmorant : public toolkit::Form {
     Q_OBJECT
@@ -53,10 +56,13 @@ public:
     toolkit::Application application;
     // In creation order; the first is the main window.
     std::unique_ptr<TFVelmorant> FVelmorant;
+    std::unique_ptr<TFText1> FText1;
     std::unique_ptr<TFText2> FText2;
     std::unique_ptr<TFPasswort> FPasswort;
     std::unique_ptr<TFAllPws> FAllPws;
     std::unique_ptr<TFWerbung> FWerbung;
     std::unique_ptr<TFAntworten> FAntworten;
     std::unique_ptr<TFthanx> Fthanx;
+    std::unique_ptr<TFName> FName;
+    std::unique_ptr<TFUrkunde> FUrkunde;
 };

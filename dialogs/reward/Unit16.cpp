@@ -1,0 +1,49 @@
+// Congratulations dialog: starts "musik1.mid" once per run when it was there at start-up; a
+// failed open is reported and tried again at the next showing.
+#include "dialogs/reward/Unit16.h"
+
+using namespace toolkit;
+using namespace Qt::StringLiterals;
+
+TFText1::TFText1(QuizState& state)
+    : Form(u"SIE SIND JETZT BADISCHER STAATSBÜRGER"_s, {408, 508}), state_(state) {
+    const Font cheer{u"Arioso"_s, 27, Bold | Underline, Colour::Red};
+    const Font text{u"MS Sans Serif"_s, 13, Bold, Colour::Navy};
+    const Font association{u"Arioso"_s, 32, Bold, Colour::Maroon};
+    // clang-format off
+    Label1       = new Label(this, {48, 16}, u"Herzlichen Glückwunsch!!!"_s, cheer);
+    Label2       = new Label(this, {32, 64}, u"Sie haben alle 15 Fragen richtig beantwortet und"_s, text);
+    Label3       = new Label(this, {40, 80}, u"es somit verdient, sich badischer Staatsbürger"_s, text);
+    Label4       = new Label(this, {152, 96}, u"zu nennen."_s, text);
+    Image1       = new Picture(this, {88, 128, 225, 273}, u":/assets/images/arms-great-256.png"_s);
+    MediaPlayer1 = new MediaPlayer(this);
+    Label11      = new Label(this, {24, 408}, u"Der Larvinor e.V."_s, association);
+    BtnUrkunde   = new Button(this, ButtonKind::All, u"&Urkunde"_s, {48, 464, 129, 25});
+    BtnOK        = new Button(this, ButtonKind::Abort, u"&Ende"_s, {208, 464, 131, 25});
+    // clang-format on
+    Image1->setAccessibleName(u"Großes badisches Wappen"_s);
+    MediaPlayer1->setDeviceType(u"Sequencer"_s);
+    MediaPlayer1->setFileName(u"musik1.mid"_s);
+    setTabOrder(this, {BtnUrkunde, BtnOK});
+
+    onActivate([this] { FormActivate(); });
+    BtnUrkunde->onClick([this] { BtnUrkundeClick(); });
+    BtnOK->onClick([this] { BtnOKClick(); });
+}
+
+void TFText1::FormActivate() {
+    if (!state_.MusikDa || !state_.MusikAusstehend)
+        return;
+    // A failed open throws: the music stays pending, so the next showing tries again.
+    MediaPlayer1->open();
+    MediaPlayer1->play();
+    state_.MusikAusstehend = false;
+}
+
+void TFText1::BtnUrkundeClick() {
+    state_.Schritt = Step::NamensEingabe;
+}
+
+void TFText1::BtnOKClick() {
+    state_.Schritt = Step::Werbung;
+}
