@@ -7,6 +7,7 @@
 #include "dialogs/side/Unit21.h"
 #include "support/FlowRobot.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 using Steps = QList<FlowRobot::Step>;
@@ -137,6 +138,20 @@ private Q_SLOTS:
         QCOMPARE(robot.transcript, (QStringList{u"So feige kann nur ein Schwabe sein!"_s, u"[Info]"_s}));
         QVERIFY(ending());
         QVERIFY(!program->FVelmorant->isVisible());
+    }
+
+    // Told to end from outside during a run: the open dialog ends, the driver stops at once and
+    // shows nothing more (no spinning on the unchanged step either).
+    void closingMainWindowDuringRunStopsDriver() {
+        FlowRobot robot({{[this](QWidget*) { program->FVelmorant->close(); }}});
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(program->FVelmorant.get(), Qt::Key_Return);
+        QVERIFY(clock.elapsed() < 3000);
+        QCOMPARE(robot.unexpected, QStringList());
+        QCOMPARE(robot.transcript, QStringList{u"[Passworteingabe]"_s});
+        QVERIFY(ending());
+        QCOMPARE(program->state.Schritt, 0);
     }
 
     void closingWelcomeWindowEndsProgram() {
