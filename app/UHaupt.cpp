@@ -2,6 +2,14 @@
 #include "app/UHaupt.h"
 
 #include "dialogs/entry/UPasswort.h"
+#include "dialogs/questions/Unit1.h"
+#include "dialogs/questions/Unit2.h"
+#include "dialogs/questions/Unit3.h"
+#include "dialogs/questions/Unit5.h"
+#include "dialogs/questions/Unit6.h"
+#include "dialogs/questions/Unit7.h"
+#include "dialogs/questions/Unit8.h"
+#include "dialogs/questions/Unit9.h"
 #include "dialogs/reward/Unit16.h"
 #include "dialogs/reward/Unit22.h"
 #include "dialogs/reward/Unit23.h"
@@ -104,6 +112,14 @@ void TFVelmorant::FormActivate() {
 
 Velmorant::Velmorant() : application(u"Der Velmorant"_s, applicationIcon()) {
     FVelmorant = std::make_unique<TFVelmorant>(state, *this);
+    FFrage1 = std::make_unique<TFFrage1>(state);
+    FFrage2 = std::make_unique<TFFrage2>(state);
+    ffrage3 = std::make_unique<Tffrage3>(state);
+    FFrage5 = std::make_unique<TFFrage5>(state);
+    FFrage6 = std::make_unique<TFFrage6>(state);
+    FFrage7 = std::make_unique<TFFrage7>(state);
+    FFrage8 = std::make_unique<TFFrage8>(state);
+    FFrage9 = std::make_unique<TFFrage9>(state);
     FText1 = std::make_unique<TFText1>(state);
     FText2 = std::make_unique<TFText2>();
     FPasswort = std::make_unique<TFPasswort>(state);
@@ -121,6 +137,22 @@ Form* Velmorant::dialogFor(int32_t step) const {
     switch (step) {
     case Step::Passwort:
         return FPasswort.get();
+    case 1:
+        return FFrage1.get();
+    case 2:
+        return FFrage2.get();
+    case 3:
+        return ffrage3.get();
+    case 5:
+        return FFrage5.get();
+    case 6:
+        return FFrage6.get();
+    case 7:
+        return FFrage7.get();
+    case 8:
+        return FFrage8.get();
+    case 9:
+        return FFrage9.get();
     case Step::Glueckwunsch:
         return FText1.get();
     case Step::Werbung:

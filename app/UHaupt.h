@@ -11,6 +11,14 @@
 #include <memory>
 
 class Velmorant;
+class TFFrage1;
+class TFFrage2;
+class Tffrage3;
+class TFFrage5;
+class TFFrage6;
+class TFFrage7;
+class TFFrage8;
+class TFFrage9;
 class TFText1;
 class TFPasswort;
 class TFText2;
@@ -56,6 +64,14 @@ public:
     toolkit::Application application;
     // In creation order; the first is the main window.
     std::unique_ptr<TFVelmorant> FVelmorant;
+    std::unique_ptr<TFFrage1> FFrage1;
+    std::unique_ptr<TFFrage2> FFrage2;
+    std::unique_ptr<Tffrage3> ffrage3;
+    std::unique_ptr<TFFrage5> FFrage5;
+    std::unique_ptr<TFFrage6> FFrage6;
+    std::unique_ptr<TFFrage7> FFrage7;
+    std::unique_ptr<TFFrage8> FFrage8;
+    std::unique_ptr<TFFrage9> FFrage9;
     std::unique_ptr<TFText1> FText1;
     std::unique_ptr<TFText2> FText2;
     std::unique_ptr<TFPasswort> FPasswort;

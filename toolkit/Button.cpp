@@ -1,7 +1,10 @@
 // Standard and plain buttons.
 #include "toolkit/Button.h"
 
+#include "toolkit/Controls.h"
+
 #include <QEvent>
+#include <QKeyEvent>
 #include <QStyle>
 
 namespace toolkit {
@@ -66,6 +69,29 @@ bool Button::event(QEvent* event) {
         return true;
     }
     return QPushButton::event(event);
+}
+
+void Button::keyPressEvent(QKeyEvent* event) {
+    const bool forward = event->key() == Qt::Key_Down || event->key() == Qt::Key_Right;
+    const bool backward = event->key() == Qt::Key_Up || event->key() == Qt::Key_Left;
+    if ((!forward && !backward) || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QPushButton::keyPressEvent(event);
+        return;
+    }
+    // The arrows step through every control that can take the focus, tab stop or not, so that
+    // options nobody has chosen yet (no tab stops) are reachable from the keyboard. Landing on
+    // an option chooses it, as the arrows do within a group of options.
+    QWidget* form = window();
+    for (QWidget* next = forward ? nextInFocusChain() : previousInFocusChain(); next && next != this;
+         next = forward ? next->nextInFocusChain() : next->previousInFocusChain()) {
+        if (next->focusPolicy() == Qt::NoFocus || !next->isEnabled() || !next->isVisibleTo(form) ||
+            !form->isAncestorOf(next))
+            continue;
+        next->setFocus(Qt::TabFocusReason);
+        if (auto* option = qobject_cast<RadioButton*>(next); option && !option->isChecked())
+            option->click();
+        return;
+    }
 }
 
 void Button::run() {

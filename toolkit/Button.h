@@ -1,7 +1,8 @@
 // Push buttons. A standard button has a kind (OK, Cancel, Yes, No, Abort, All) that gives it a
 // picture and a modal result: pressing it sets the result, runs the click handler, then closes a
 // modally shown form. OK and Yes make it the form's default button, Cancel and No its cancel
-// button. A plain button only runs its handler.
+// button. A plain button only runs its handler. On any button the arrow keys move the focus to
+// the next control that can take it, tab stop or not (choosing an option they land on).
 #pragma once
 
 #include "toolkit/Form.h"
@@ -27,6 +28,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void run();

@@ -2,6 +2,7 @@
 #include "dialogs/questions/QuestionRules.h"
 
 #include "app/QuizState.h"
+#include "toolkit/MessageBox.h"
 #include "toolkit/TextRules.h"
 
 using namespace Qt::StringLiterals;
@@ -31,6 +32,13 @@ void trimAnswer(toolkit::Edit* field, toolkit::Button* ok) {
     const QString trimmed = toolkit::trimBlanks(field->text());
     field->setFieldText(trimmed);
     ok->setEnabled(!trimmed.isEmpty());
+}
+
+void conclude(QuizState& state, const Outcome& outcome) {
+    for (const QString& message : outcome.messages)
+        toolkit::showMessage(message);
+    if (outcome.step)
+        state.Schritt = *outcome.step;
 }
 
 } // namespace question_rules

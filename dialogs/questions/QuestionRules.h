@@ -2,11 +2,14 @@
 // 10 to 15, the trimming of free-text answers and the step that follows each question.
 #pragma once
 
+#include "app/QuizState.h"
 #include "toolkit/Button.h"
 #include "toolkit/Edit.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <optional>
 
 namespace question_rules {
 
@@ -25,5 +28,16 @@ bool wrongAnswerEndsTest(uint16_t& versuche);
 // After a change of a free-text answer: trims the field (writing back only a real change) and
 // enables OK while the field holds text.
 void trimAnswer(toolkit::Edit* field, toolkit::Button* ok);
+
+// Where an answer or a give-up leads: its messages, one box after another, then the step.
+// Without a step the same question comes again, with everything as the user left it.
+struct Outcome {
+    QStringList messages;
+    std::optional<int32_t> step;
+};
+constexpr std::nullopt_t askAgain = std::nullopt;
+
+// Shows the outcome's messages in order, each waiting for the user, then sets its step.
+void conclude(QuizState& state, const Outcome& outcome);
 
 } // namespace question_rules
