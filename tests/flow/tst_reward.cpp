@@ -1,0 +1,544 @@
+// The reward after a passed test: the congratulations dialog with its music, the name entry with
+// its 25-character budget, and the certificate sheet shown or printed on a private CUPS server
+// with a PDF printer, the music played into a private PulseAudio server.
+#include "app/UHaupt.h"
+#include "dialogs/reward/Unit16.h"
+#include "dialogs/reward/Unit22.h"
+#include "dialogs/reward/Unit23.h"
+#include "dialogs/side/Unit18.h"
+#include "support/FlowRobot.h"
+#include "toolkit/Printer.h"
+
+#include <QClipboard>
+#include <QDate>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <unistd.h>
+
+using Steps = QList<FlowRobot::Step>;
+using R = FlowRobot;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString congratulations = u"[SIE SIND JETZT BADISCHER STAATSBÜRGER]"_s;
+const QString nameEntry = u"[Velmorant]"_s;
+const QString sheet = u"[Urkunde]"_s;
+const QString membership = u"[Larvinor e.V.]"_s;
+
+QString sourceDir() {
+    const QString fromEnvironment = qEnvironmentVariable("VELMORANT_SOURCE_DIR");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir().absoluteFilePath(u"../.."_s);
+}
+
+struct Finished {
+    int exitCode = -1;
+    QString output;
+};
+
+Finished run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAll())};
+}
+
+// Starts one of the private servers of scripts/ and returns the KEY=VALUE lines it prints.
+QHash<QString, QString> startServer(const QString& script, const QString& dir, QString& failure) {
+    const Finished started = run(sourceDir() + u"/scripts/"_s + script, {u"start"_s, dir});
+    QHash<QString, QString> values;
+    if (started.exitCode != 0) {
+        failure = script + u" did not start: "_s + started.output;
+        return values;
+    }
+    for (const QString& line : started.output.split(u'\n', Qt::SkipEmptyParts))
+        if (line.contains(u'='))
+            values.insert(line.section(u'=', 0, 0), line.section(u'=', 1));
+    return values;
+}
+
+// One organ chord of a second: a tiny Standard MIDI File of our own.
+QByteArray organMidi() {
+    const QByteArray track = QByteArray::fromHex("00c01300903c6e00406e00436e"
+                                                 "8140803c0000400000430000ff2f00");
+    QByteArray file = QByteArray::fromHex("4d54686400000006000000010060") + "MTrk";
+    for (int shift = 24; shift >= 0; shift -= 8)
+        file.append(char(track.size() >> shift & 0xff));
+    return file + track;
+}
+
+// A change to one of the two name fields, made with real keys or a real paste.
+struct NameEdit {
+    enum Kind { Type, Paste, Erase } kind;
+    bool first; // the first-name field, else the last-name field
+    QString text;
+    int count = 0;
+
+    void applyTo(TFName* dialog) const {
+        toolkit::Edit* field = first ? dialog->EVorname : dialog->ENachname;
+        field->setFocus();
+        field->end(false);
+        switch (kind) {
+        case Type:
+            FlowRobot::typeText(field, text);
+            break;
+        case Paste:
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Erase:
+            for (int i = 0; i < count; ++i)
+                QTest::keyClick(field, Qt::Key_Backspace);
+            break;
+        }
+    }
+};
+using NameEdits = QList<NameEdit>;
+
+NameEdit typeFirst(const QString& text) {
+    return {NameEdit::Type, true, text};
+}
+NameEdit typeLast(const QString& text) {
+    return {NameEdit::Type, false, text};
+}
+NameEdit pasteFirst(const QString& text) {
+    return {NameEdit::Paste, true, text};
+}
+NameEdit pasteLast(const QString& text) {
+    return {NameEdit::Paste, false, text};
+}
+NameEdit eraseFirst(int count) {
+    return {NameEdit::Erase, true, {}, count};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(NameEdits)
+
+class Reward : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    QString soundDir_, printDir_;
+    QString soundFailure_, printFailure_;
+    QHash<QString, QString> print_;
+    std::unique_ptr<Velmorant> program;
+
+    bool ending() const { return program->application.isEnding(); }
+
+    // What the step driver does from the congratulations dialog on, without the info dialog.
+    void driveFrom(int32_t step, const FlowRobot& robot) {
+        program->state.Schritt = step;
+        while (program->state.Schritt != Step::Ende && robot.unexpected.isEmpty() && !ending()) {
+            toolkit::Form* dialog = program->dialogFor(program->state.Schritt);
+            QVERIFY2(dialog, qPrintable(u"no dialog for step %1"_s.arg(program->state.Schritt)));
+            dialog->showModal();
+        }
+    }
+
+    Finished cups(const QString& command, const QStringList& arguments) { return run(command, arguments); }
+    QStringList pdfs() const {
+        return QDir(print_.value(u"PDF_DIR"_s)).entryList({u"*.pdf"_s}, QDir::Files, QDir::Name);
+    }
+    QStringList waitForPdfs(qsizetype count) const {
+        for (int waited = 0; waited < 15000 && pdfs().size() < count; waited += 100)
+            QTest::qWait(100);
+        QTest::qWait(500); // nothing more comes
+        return pdfs();
+    }
+    QString pagesOf(const QString& pdf) const {
+        const Finished info = run(u"pdfinfo"_s, {QDir(print_.value(u"PDF_DIR"_s)).filePath(pdf)});
+        return QRegularExpression(u"^Pages:\\s+(\\d+)$"_s, QRegularExpression::MultilineOption)
+            .match(info.output)
+            .captured(1);
+    }
+
+    R::Step checkNameEntry(std::function<void(TFName*)> check, R::Step then) {
+        return {[this, check, then](QWidget* window) {
+            check(program->FName.get());
+            then.act(window);
+        }};
+    }
+    R::Step typeName(const QString& first, const QString& last, int key, Qt::KeyboardModifiers mods = {}) {
+        return {[this, first, last, key, mods](QWidget*) {
+            TFName* dialog = program->FName.get();
+            FlowRobot::typeText(dialog->EVorname, first);
+            QTest::keyClick(dialog->EVorname, Qt::Key_Tab);
+            FlowRobot::typeText(dialog->ENachname, last);
+            QTest::keyClick(dialog->ENachname, Qt::Key(key), mods);
+        }};
+    }
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init() {
+        program = std::make_unique<Velmorant>();
+        program->state.MusikAusstehend = true;
+    }
+    void cleanup() { program.reset(); }
+
+    void passedRunEndsThroughTheMembershipNotice();
+    void showThenPrintThenBack();
+    void sheetShowsNameAndDateOnWhite();
+    void nameBudget_data();
+    void nameBudget();
+    void incompleteNameOffersOnlyAbbrechen();
+    void abbrechenKeepsTheLastName();
+    void missingMusicIsReportedAtEachShowing();
+    void musicStartsOncePerRun();
+    void printerFailures_data();
+    void printerFailures();
+};
+
+void Reward::initTestCase() {
+    QVERIFY(dir_.isValid());
+    QVERIFY(QDir::setCurrent(dir_.path())); // "musik1.mid" is looked up here, as in the program
+    QVERIFY(QDir(dir_.path()).mkpath(u"home"_s));
+    qputenv("HOME", QFile::encodeName(dir_.filePath(u"home"_s))); // no user lpoptions
+    // ALSA's default goes through the private sound server: no test reaches real hardware.
+    QFile alsa(dir_.filePath(u"asound.conf"_s));
+    QVERIFY(alsa.open(QIODevice::WriteOnly));
+    alsa.write("pcm.!default { type pulse }\nctl.!default { type pulse }\n");
+    alsa.close();
+    qputenv("ALSA_CONFIG_PATH", QFile::encodeName(alsa.fileName()));
+
+    soundDir_ = dir_.filePath(u"sound-server"_s);
+    const QHash<QString, QString> sound = startServer(u"sound-server"_s, soundDir_, soundFailure_);
+    if (sound.contains(u"PULSE_SERVER"_s))
+        qputenv("PULSE_SERVER", sound.value(u"PULSE_SERVER"_s).toLocal8Bit());
+    else
+        qputenv("PULSE_SERVER", QFile::encodeName(dir_.filePath(u"no-sound-server"_s)));
+
+    if (geteuid() != 0) {
+        printFailure_ = u"the private CUPS server needs root: the cups-pdf backend runs as root"_s;
+    } else {
+        // CUPS runs its filters as the user lp, who must reach the server's folders inside ours.
+        QVERIFY(QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                       QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                                       QFileDevice::ExeOther));
+        printDir_ = dir_.filePath(u"print-server"_s);
+        print_ = startServer(u"print-server"_s, printDir_, printFailure_);
+    }
+    if (print_.contains(u"CUPS_SERVER"_s)) {
+        qputenv("CUPS_SERVER", QFile::encodeName(print_.value(u"CUPS_SERVER"_s)));
+        qputenv("CUPS_SERVERROOT", QFile::encodeName(print_.value(u"CUPS_SERVERROOT"_s)));
+    } else {
+        // Never the machine's own printers.
+        qputenv("CUPS_SERVER", QFile::encodeName(dir_.filePath(u"no-cups.sock"_s)));
+    }
+}
+
+void Reward::cleanupTestCase() {
+    if (!printDir_.isEmpty())
+        run(sourceDir() + u"/scripts/print-server"_s, {u"stop"_s, printDir_});
+    if (!soundDir_.isEmpty())
+        run(sourceDir() + u"/scripts/sound-server"_s, {u"stop"_s, soundDir_});
+}
+
+// The whole driver: the last question's jump code, the right answer, then "Ende".
+void Reward::passedRunEndsThroughTheMembershipNotice() {
+    program->FVelmorant->show();
+    QVERIFY(QTest::qWaitForWindowExposed(program->FVelmorant.get()));
+    FlowRobot robot({R::typeAndEnter(u"5830264"_s), R::typeAndEnter(u"Rastatt"_s), R::key(Qt::Key_Return),
+                     R::key(Qt::Key_E, Qt::AltModifier), R::key(Qt::Key_Return),
+                     R::clickButton([this] { return program->FText2->BOK; })});
+    QTest::keyClick(program->FVelmorant.get(), Qt::Key_Return);
+    QCOMPARE(robot.unexpected, QStringList());
+    QCOMPARE(robot.transcript, (QStringList{u"[Passworteingabe]"_s, u"[DIE LETZE FRAGE]"_s,
+                                            u"SIE HABEN ALLE FRAGEN RICHTIG BEANTWORTET!"_s, congratulations,
+                                            membership, u"[Info]"_s}));
+    QVERIFY(ending());
+}
+
+// Show first, then print from the same name: one page per "Drucken", none for "Nur Anzeigen".
+void Reward::showThenPrintThenBack() {
+    if (print_.isEmpty())
+        QSKIP(qPrintable(printFailure_));
+    const QStringList before = pdfs();
+    QStringList namesOnSheet;
+    const R::Step readSheetAndClose{[this, &namesOnSheet](QWidget* window) {
+        namesOnSheet.append(program->FUrkunde->LName->text());
+        QCOMPARE(program->state.Schritt, Step::Glueckwunsch); // set on activation
+        window->close();
+    }};
+    FlowRobot robot({R::key(Qt::Key_U, Qt::AltModifier),
+                     typeName(u"Erika"_s, u"Mustermann"_s, Qt::Key_Return), // "Nur Anzeigen" is default
+                     readSheetAndClose,
+                     R::key(Qt::Key_Return), // the focus came back to "Urkunde"
+                     checkNameEntry(
+                         [](TFName* dialog) {
+                             QCOMPARE(dialog->EVorname->text(), u"Erika"_s);
+                             QCOMPARE(dialog->ENachname->text(), u"Mustermann"_s);
+                             QVERIFY(dialog->BtnPrint->isEnabled());
+                         },
+                         R::key(Qt::Key_D, Qt::AltModifier)),
+                     readSheetAndClose, R::key(Qt::Key_U, Qt::AltModifier),
+                     R::clickButton([this] { return program->FName->BtnPrint; }), readSheetAndClose,
+                     R::key(Qt::Key_E, Qt::AltModifier), R::key(Qt::Key_Return)});
+    driveFrom(Step::Glueckwunsch, robot);
+    QCOMPARE(robot.unexpected, QStringList());
+    QCOMPARE(robot.transcript,
+             (QStringList{congratulations, nameEntry, sheet, congratulations, nameEntry, sheet,
+                          congratulations, nameEntry, sheet, congratulations, membership}));
+    QCOMPARE(namesOnSheet, QStringList(3, u"Erika Mustermann"_s));
+    QCOMPARE(program->state.UrkundenName, u"Erika Mustermann"_s);
+    QCOMPARE(program->state.UrkundeDrucken, uint8_t(1));
+
+    const QStringList after = waitForPdfs(before.size() + 2);
+    QCOMPARE(after.size(), before.size() + 2); // two jobs
+    for (const QString& pdf : after)
+        if (!before.contains(pdf))
+            QCOMPARE(pagesOf(pdf), u"1"_s);
+}
+
+void Reward::sheetShowsNameAndDateOnWhite() {
+    TFUrkunde* urkunde = program->FUrkunde.get();
+    QCOMPARE(urkunde->windowTitle(), u"Urkunde"_s);
+    QCOMPARE(urkunde->size(), QSize(469, 646));
+    QVERIFY(urkunde->maximumSize().width() > 469); // sizeable
+    QVERIFY(urkunde->windowFlags() & Qt::WindowMaximizeButtonHint);
+    QCOMPARE(urkunde->children().indexOf(urkunde->Image1), 0); // the frame lies beneath all else
+
+    // The longest name the entry allows: it grows to the right, on one line, neither cut nor wrapped.
+    const QString longName = u"Maximilian-Alexander Öztürk"_s.left(26);
+    program->state.UrkundenName = longName;
+    program->state.UrkundeDrucken = 0;
+    QImage picture;
+    FlowRobot robot({{[urkunde, &picture](QWidget* window) {
+        picture = toolkit::Printer::renderClientArea(urkunde);
+        window->close();
+    }}});
+    program->state.Schritt = Step::Urkunde;
+    urkunde->showModal();
+    QCOMPARE(robot.transcript, QStringList{sheet});
+    QCOMPARE(program->state.Schritt, Step::Glueckwunsch);
+    QCOMPARE(urkunde->LName->text(), longName);
+    QCOMPARE(urkunde->LName->pos(), QPoint(48, 48));
+    QVERIFY(urkunde->LName->width() >= urkunde->LName->fontMetrics().horizontalAdvance(longName));
+    QVERIFY(urkunde->LName->height() < 2 * urkunde->LName->fontMetrics().height());
+    QCOMPARE(urkunde->LDatum->text(), QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    QCOMPARE(urkunde->LDatum->pos(), QPoint(200, 528));
+
+    QCOMPARE(picture.size(), QSize(469, 646));
+    QCOMPARE(QColor(picture.pixel(5, 5)), QColor(Qt::white));     // the sheet outside the frame
+    QCOMPARE(QColor(picture.pixel(29, 300)), QColor(Qt::black));  // the frame's outer line
+    QCOMPARE(QColor(picture.pixel(240, 265)), QColor(Qt::white)); // the frame's white is not drawn
+}
+
+void Reward::nameBudget_data() {
+    QTest::addColumn<NameEdits>("edits");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<int>("firstMax");
+    QTest::addColumn<int>("lastMax");
+    QTest::addColumn<bool>("choices");
+
+    const QString x22(22, u'x'), y25(25, u'y');
+    QTest::newRow("22 in the first name leave 3 for the last")
+        << NameEdits{typeFirst(x22 + u"xx"_s), typeLast(u"Abcdef"_s)} << x22 << u"Abc"_s << 22 << 3 << true;
+    QTest::newRow("a character typed and deleted gives the last name 25")
+        << NameEdits{typeFirst(u"a"_s), eraseFirst(1), typeLast(y25 + u"yy"_s), typeFirst(u"b"_s)}
+        << QString() << y25 << 0 << 25 << false;
+    QTest::newRow("deleting raises the other limit")
+        << NameEdits{typeFirst(x22), typeLast(u"Abc"_s), eraseFirst(4), typeLast(u"defgh"_s)}
+        << QString(18, u'x') << u"Abcdefg"_s << 18 << 7 << true;
+    QTest::newRow("a paste is cut to fit")
+        << NameEdits{typeLast(u"Mustermann"_s), pasteFirst(QString(30, u'z'))} << QString(15, u'z')
+        << u"Mustermann"_s << 15 << 10 << true;
+    QTest::newRow("blanks typed at either end vanish, so a typed inner blank does too")
+        << NameEdits{typeFirst(u" Anna Lena "_s), typeLast(u"  "_s)} << u"AnnaLena"_s << QString() << 25 << 17
+        << false;
+    QTest::newRow("pasted tabs and blanks around a name are trimmed, inner blanks stay")
+        << NameEdits{pasteFirst(u"\tAnna Lena \t"_s), pasteLast(u" \u00e4rger\r\n"_s)} << u"Anna Lena"_s
+        << u"\u00e4rger"_s << 20 << 16 << true;
+    QTest::newRow("blanks only count as empty")
+        << NameEdits{pasteFirst(u"   "_s), typeLast(u"Abc"_s)} << QString() << u"Abc"_s << 22 << 25 << false;
+    QTest::newRow("a 100000-character paste")
+        << NameEdits{pasteLast(QString(100000, u'q'))} << QString() << QString(22, u'q') << 3 << 22 << false;
+}
+
+// The two fields share 25 characters; each change trims both and gives the other what is left.
+void Reward::nameBudget() {
+    QFETCH(NameEdits, edits);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(int, firstMax);
+    QFETCH(int, lastMax);
+    QFETCH(bool, choices);
+    TFName* dialog = program->FName.get();
+    FlowRobot robot({{[dialog, edits](QWidget*) {
+        for (const NameEdit& edit : edits)
+            edit.applyTo(dialog);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+    }}});
+    program->state.Schritt = Step::NamensEingabe;
+    dialog->showModal();
+    QCOMPARE(robot.transcript, QStringList{nameEntry});
+    QCOMPARE(program->state.Schritt, Step::Glueckwunsch);
+    QCOMPARE(dialog->EVorname->text(), first);
+    QCOMPARE(dialog->ENachname->text(), last);
+    QCOMPARE(dialog->EVorname->maxChars(), firstMax);
+    QCOMPARE(dialog->ENachname->maxChars(), lastMax);
+    QCOMPARE(dialog->BtnPrint->isEnabled(), choices);
+    QCOMPARE(dialog->BtnShow->isEnabled(), choices);
+    QVERIFY(first.size() + last.size() <= 25);
+}
+
+// At the first showing only "Abbrechen" can be pressed: Enter and clicks on the other two do
+// nothing, Escape goes back.
+void Reward::incompleteNameOffersOnlyAbbrechen() {
+    TFName* dialog = program->FName.get();
+    FlowRobot robot({{[dialog](QWidget* window) {
+                          QCOMPARE(dialog->focusWidget(), dialog->EVorname);
+                          QCOMPARE(dialog->EVorname->maxChars(), 22);
+                          QCOMPARE(dialog->ENachname->maxChars(), 22);
+                          QVERIFY(!dialog->BtnPrint->isEnabled());
+                          QVERIFY(!dialog->BtnShow->isEnabled());
+                          FlowRobot::typeText(dialog->EVorname, u"Hans"_s);
+                          QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+                          QTest::mouseClick(dialog->BtnPrint, Qt::LeftButton);
+                          QTest::mouseClick(dialog->BtnShow, Qt::LeftButton);
+                      },
+                      true},
+                     R::closeBox(),
+                     R::key(Qt::Key_Escape)});
+    program->state.Schritt = Step::NamensEingabe;
+    while (program->state.Schritt == Step::NamensEingabe && robot.unexpected.isEmpty())
+        dialog->showModal();
+    QCOMPARE(robot.unexpected, QStringList());
+    QCOMPARE(robot.transcript, (QStringList{nameEntry, nameEntry}));
+    QCOMPARE(program->state.Schritt, Step::Glueckwunsch);
+    QCOMPARE(program->state.UrkundenName, QString());
+    QCOMPARE(dialog->EVorname->text(), u"Hans"_s);
+}
+
+// "Abbrechen" leaves the name and the choice of the last "Nur Anzeigen" or "Drucken".
+void Reward::abbrechenKeepsTheLastName() {
+    FlowRobot robot({R::key(Qt::Key_U, Qt::AltModifier),
+                     typeName(u"Erika"_s, u"Mustermann"_s, Qt::Key_Return), R::closeBox(),
+                     R::key(Qt::Key_U, Qt::AltModifier),
+                     checkNameEntry(
+                         [](TFName* dialog) {
+                             QTest::keyClick(dialog->EVorname, Qt::Key_A, Qt::ControlModifier);
+                             FlowRobot::typeText(dialog->EVorname, u"Max"_s);
+                         },
+                         R::clickButton([this] { return program->FName->BitBtn2; })),
+                     R::key(Qt::Key_E, Qt::AltModifier), R::key(Qt::Key_Return)});
+    driveFrom(Step::Glueckwunsch, robot);
+    QCOMPARE(robot.unexpected, QStringList());
+    QCOMPARE(robot.transcript, (QStringList{congratulations, nameEntry, sheet, congratulations, nameEntry,
+                                            congratulations, membership}));
+    QCOMPARE(program->state.UrkundenName, u"Erika Mustermann"_s);
+    QCOMPARE(program->state.UrkundeDrucken, uint8_t(0));
+    QCOMPARE(program->FName->EVorname->text(), u"Max"_s);
+}
+
+// The file was there at start-up but is gone: one error box per showing, the buttons still work.
+void Reward::missingMusicIsReportedAtEachShowing() {
+    program->state.MusikDa = true;
+    const QString error = u"Die Datei „musik1.mid“ wurde nicht gefunden."_s;
+    FlowRobot robot({R::key(Qt::Key_Return), R::closeBox(), R::key(Qt::Key_Return),
+                     R::key(Qt::Key_U, Qt::AltModifier), R::key(Qt::Key_Escape), R::key(Qt::Key_Return),
+                     R::keyStays(Qt::Key_Escape), R::key(Qt::Key_E, Qt::AltModifier),
+                     R::key(Qt::Key_Return)});
+    driveFrom(Step::Glueckwunsch, robot);
+    QCOMPARE(robot.unexpected, QStringList());
+    QCOMPARE(robot.transcript, (QStringList{error, congratulations, error, congratulations, nameEntry, error,
+                                            congratulations, membership}));
+    QVERIFY(program->state.MusikAusstehend);
+    QVERIFY(!program->FText1->MediaPlayer1->isOpen());
+}
+
+// Started at the first showing; later showings neither restart it nor open the file again.
+void Reward::musicStartsOncePerRun() {
+    if (!soundFailure_.isEmpty())
+        QSKIP(qPrintable(soundFailure_));
+    QFile music(u"musik1.mid"_s);
+    QVERIFY(music.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    music.write(organMidi());
+    music.close();
+    program->state.MusikDa = true;
+    // After the first showing the file turns to rubbish: opening it again would be an error box.
+    FlowRobot robot({{[this](QWidget* window) {
+                         QVERIFY(!program->state.MusikAusstehend);
+                         QVERIFY(program->FText1->MediaPlayer1->isOpen());
+                         QFile rubbish(u"musik1.mid"_s);
+                         QVERIFY(rubbish.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                         rubbish.write("not music");
+                         window->close();
+                     }},
+                     R::key(Qt::Key_U, Qt::AltModifier),
+                     R::key(Qt::Key_Escape),
+                     R::key(Qt::Key_E, Qt::AltModifier),
+                     R::key(Qt::Key_Return)});
+    driveFrom(Step::Glueckwunsch, robot);
+    QFile::remove(u"musik1.mid"_s);
+    QCOMPARE(robot.unexpected, QStringList());
+    QCOMPARE(robot.transcript,
+             (QStringList{congratulations, congratulations, nameEntry, congratulations, membership}));
+    QVERIFY(program->FText1->MediaPlayer1->isOpen()); // plays on until the program ends
+}
+
+void Reward::printerFailures_data() {
+    QTest::addColumn<QStringList>("breakCommand");
+    QTest::addColumn<QStringList>("repairCommand");
+    QTest::addColumn<QString>("error");
+    const QString printer = u"velmorant-pdf"_s;
+    const QString ppd = u"/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"_s;
+    QTest::newRow("rejecting queue")
+        << QStringList{u"cupsreject"_s, printer} << QStringList{u"cupsaccept"_s, printer}
+        << u"Der Drucker „velmorant-pdf“ nimmt zurzeit keine Druckaufträge an."_s;
+    QTest::newRow("no default printer")
+        << QStringList{u"lpadmin"_s, u"-x"_s, printer}
+        << QStringList{u"sh"_s, u"-c"_s,
+                       u"lpadmin -p %1 -v cups-pdf:/ -E -P %2 2>/dev/null && lpadmin -d %1"_s.arg(printer,
+                                                                                                  ppd)}
+        << u"Es ist kein Standarddrucker eingerichtet."_s;
+}
+
+// A printer that cannot take the job: the error box over the filled-in sheet, nothing printed,
+// and closing the sheet still returns to the congratulations.
+void Reward::printerFailures() {
+    QFETCH(QStringList, breakCommand);
+    QFETCH(QStringList, repairCommand);
+    QFETCH(QString, error);
+    if (print_.isEmpty())
+        QSKIP(qPrintable(printFailure_));
+    QCOMPARE(cups(breakCommand.first(), breakCommand.mid(1)).exitCode, 0);
+    const QStringList before = pdfs();
+    QString nameShownUnderTheBox;
+    FlowRobot robot({R::key(Qt::Key_U, Qt::AltModifier),
+                     typeName(u"Erika"_s, u"Mustermann"_s, Qt::Key_D, Qt::AltModifier),
+                     {[this, &nameShownUnderTheBox](QWidget* box) {
+                         nameShownUnderTheBox = program->FUrkunde->LName->text();
+                         QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+                     }},
+                     R::closeBox(),
+                     R::key(Qt::Key_E, Qt::AltModifier),
+                     R::key(Qt::Key_Return)});
+    driveFrom(Step::Glueckwunsch, robot);
+    QCOMPARE(cups(repairCommand.first(), repairCommand.mid(1)).exitCode, 0);
+    QCOMPARE(robot.unexpected, QStringList());
+    QCOMPARE(robot.transcript,
+             (QStringList{congratulations, nameEntry, error, sheet, congratulations, membership}));
+    QCOMPARE(nameShownUnderTheBox, u"Erika Mustermann"_s);
+    QTest::qWait(1000);
+    QCOMPARE(pdfs(), before);
+}
+
+QTEST_MAIN(Reward)
+#include "tst_reward.moc"
