@@ -3,8 +3,15 @@
 
 #include "dialogs/entry/UPasswort.h"
 #include "dialogs/questions/Unit1.h"
+#include "dialogs/questions/Unit10.h"
+#include "dialogs/questions/Unit11.h"
+#include "dialogs/questions/Unit12.h"
+#include "dialogs/questions/Unit13.h"
+#include "dialogs/questions/Unit14.h"
+#include "dialogs/questions/Unit15.h"
 #include "dialogs/questions/Unit2.h"
 #include "dialogs/questions/Unit3.h"
+#include "dialogs/questions/Unit4.h"
 #include "dialogs/questions/Unit5.h"
 #include "dialogs/questions/Unit6.h"
 #include "dialogs/questions/Unit7.h"
@@ -115,11 +122,18 @@ Velmorant::Velmorant() : application(u"Der Velmorant"_s, applicationIcon()) {
     FFrage1 = std::make_unique<TFFrage1>(state);
     FFrage2 = std::make_unique<TFFrage2>(state);
     ffrage3 = std::make_unique<Tffrage3>(state);
+    FFrage4 = std::make_unique<TFFrage4>(state);
     FFrage5 = std::make_unique<TFFrage5>(state);
     FFrage6 = std::make_unique<TFFrage6>(state);
     FFrage7 = std::make_unique<TFFrage7>(state);
     FFrage8 = std::make_unique<TFFrage8>(state);
     FFrage9 = std::make_unique<TFFrage9>(state);
+    FFrage10 = std::make_unique<TFFrage10>(state);
+    FFrage11 = std::make_unique<TFFrage11>(state);
+    FFrage12 = std::make_unique<TFFrage12>(state);
+    FFrage13 = std::make_unique<TFFrage13>(state);
+    FFrage14 = std::make_unique<TFFrage14>(state);
+    FFrage15 = std::make_unique<TFFrage15>(state);
     FText1 = std::make_unique<TFText1>(state);
     FText2 = std::make_unique<TFText2>();
     FPasswort = std::make_unique<TFPasswort>(state);
@@ -143,6 +157,8 @@ Form* Velmorant::dialogFor(int32_t step) const {
         return FFrage2.get();
     case 3:
         return ffrage3.get();
+    case 4:
+        return FFrage4.get();
     case 5:
         return FFrage5.get();
     case 6:
@@ -153,6 +169,18 @@ Form* Velmorant::dialogFor(int32_t step) const {
         return FFrage8.get();
     case 9:
         return FFrage9.get();
+    case 10:
+        return FFrage10.get();
+    case 11:
+        return FFrage11.get();
+    case 12:
+        return FFrage12.get();
+    case 13:
+        return FFrage13.get();
+    case 14:
+        return FFrage14.get();
+    case 15:
+        return FFrage15.get();
     case Step::Glueckwunsch:
         return FText1.get();
     case Step::Werbung:
