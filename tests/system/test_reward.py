@@ -1,0 +1,411 @@
+"""The reward of a passed test in the real program: the music through a private PulseAudio
+server (its null sink recorded), the name entry, and the certificate shown or printed on a
+private CUPS server whose default printer writes PDFs. Each run starts at the last question
+with its jump code."""
+
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import wave
+
+from desktop import App, DesktopSession
+
+SOURCE_DIR = os.environ.get("VELMORANT_SOURCE_DIR") or os.path.join(os.path.dirname(__file__), "..", "..")
+TITLE = "Der Velmorant"
+CONGRATULATIONS = "SIE SIND JETZT BADISCHER STAATSBÜRGER"
+NAME_ENTRY = "Velmorant"
+SHEET = "Urkunde"
+PPD = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"
+# The sheet's client area and the frame lines of its border picture inside it (left, top,
+# right, bottom, exclusive), in screen pixels.
+SHEET_SIZE = (469, 646)
+BORDER_LINES = (27, 27, 438, 616)
+SAMPLE_RATE = 44100
+
+session = None
+servers = {}  # "sound" / "print": what the server scripts printed, KEY -> value
+skipped = {}  # "sound" / "print": why that server is not there
+
+
+def run(*argv, env=None, check=False):
+    return subprocess.run(argv, env=env, capture_output=True, text=True, timeout=120, check=check)
+
+
+def start_server(kind, script, folder):
+    started = run(os.path.join(SOURCE_DIR, "scripts", script), "start", folder)
+    if started.returncode != 0:
+        skipped[kind] = f"{script} did not start (status {started.returncode}): {started.stderr.strip()}"
+        return
+    unittest.addModuleCleanup(run, os.path.join(SOURCE_DIR, "scripts", script), "stop", folder)
+    servers[kind] = dict(line.split("=", 1) for line in started.stdout.splitlines() if "=" in line)
+
+
+def setUpModule():
+    global session
+    session = unittest.enterModuleContext(DesktopSession())
+    folder = tempfile.mkdtemp(prefix="velmorant-servers-")
+    unittest.addModuleCleanup(shutil.rmtree, folder, True)
+    os.chmod(folder, 0o755)  # CUPS runs its filters as the user lp, who must reach the spool inside
+    start_server("sound", "sound-server", os.path.join(folder, "sound"))
+    if os.geteuid() == 0:
+        start_server("print", "print-server", os.path.join(folder, "print"))
+    else:
+        skipped["print"] = "the private CUPS server needs root: the cups-pdf backend runs as root"
+
+
+def organ_midi(seconds):
+    """A Standard MIDI File of our own: one organ chord held for `seconds` (96 ticks a beat,
+    120 beats a minute)."""
+    ticks = 192 * seconds
+    length = bytes([0x80 | ticks >> 14 & 0x7F, 0x80 | ticks >> 7 & 0x7F, ticks & 0x7F])
+    track = (
+        bytes([0x00, 0xC0, 19, 0x00, 0x90, 60, 110, 0x00, 64, 110, 0x00, 67, 110])
+        + length
+        + bytes([0x80, 60, 0, 0x00, 64, 0, 0x00, 67, 0, 0x00, 0xFF, 0x2F, 0x00])
+    )
+    return b"MThd" + struct.pack(">IHHH", 6, 0, 1, 96) + b"MTrk" + struct.pack(">I", len(track)) + track
+
+
+class Recording:
+    """parecord on the null sink's monitor, into a WAV file."""
+
+    def __init__(self, path):
+        self.path = path
+        sound = servers["sound"]
+        self.process = subprocess.Popen(
+            [
+                "parecord",
+                f"--server={sound['PULSE_SERVER']}",
+                f"--device={sound['SOUND_SINK']}.monitor",
+                "--file-format=wav",
+                "--latency-msec=10",
+                path,
+            ],
+            stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+            start_new_session=True,
+        )
+        deadline = time.monotonic() + 5
+        while self.frames_so_far() <= 0:
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                raise AssertionError("parecord records nothing")
+            time.sleep(0.005)
+
+    def frames_so_far(self):
+        """16-bit stereo frames written so far."""
+        try:
+            with open(self.path, "rb") as recording:
+                head = recording.read(512)
+            at = head.find(b"data")
+            return -1 if at < 0 else (os.path.getsize(self.path) - at - 8) // 4
+        except OSError:
+            return -1
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()  # parecord completes the WAV header on SIGTERM
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+    def max_level(self):
+        """sox's "Max level": 0 for silence, up to 1 at full scale."""
+        stats = run("sox", self.path, "-n", "stats")
+        match = re.search(r"Max level\s+([0-9.]+)", stats.stderr)
+        return float(match.group(1)) if match else -1.0
+
+    def first_loud_frame(self):
+        """The first frame louder than about -40 dB, or None."""
+        with wave.open(self.path) as recording:
+            samples = recording.readframes(recording.getnframes())
+        for index in range(0, len(samples) - 1, 2):
+            if abs(struct.unpack_from("<h", samples, index)[0]) > 330:
+                return index // 4
+        return None
+
+
+class ProgramSession:
+    """The desktop session with the private servers in the program's environment."""
+
+    def __init__(self, session, environment):
+        self._session = session
+        self._environment = environment
+
+    def __getattr__(self, name):
+        return getattr(self._session, name)
+
+    def program_env(self):
+        return dict(self._session.program_env(), **self._environment)
+
+
+def read_gray_page(pgm):
+    """A binary PGM as (width, height, rows)."""
+    with open(pgm, "rb") as image:
+        data = image.read()
+    magic, width, height, _maxval, pixels = re.match(rb"(P5)\s+(\d+)\s+(\d+)\s+(\d+)\s(.*)", data, re.S).groups()
+    width, height = int(width), int(height)
+    return width, height, [pixels[y * width : (y + 1) * width] for y in range(height)]
+
+
+def dark_bounds(rows):
+    """(left, top, right, bottom), right and bottom exclusive, of the pixels darker than mid-grey."""
+    dark = re.compile(rb"[\x00-\x7f]")
+    left = top = right = bottom = None
+    for y, row in enumerate(rows):
+        first = dark.search(row)
+        if not first:
+            continue
+        last = len(row) - dark.search(row[::-1]).start()
+        top = y if top is None else top
+        bottom = y + 1
+        left = first.start() if left is None else min(left, first.start())
+        right = last if right is None else max(right, last)
+    return left, top, right, bottom
+
+
+class RewardTest(unittest.TestCase):
+    def start(self, music=None, sound=True, printing=True, locale=None):
+        """Starts the program in an empty working folder (with "musik1.mid" if given) and passes
+        the test at question 15; returns when the congratulations are about to appear."""
+        self.workdir = tempfile.mkdtemp(prefix="velmorant-work-")
+        self.addCleanup(shutil.rmtree, self.workdir, True)
+        if music is not None:
+            with open(os.path.join(self.workdir, "musik1.mid"), "wb") as out:
+                out.write(music)
+        # ALSA, the synthesiser's second way out, goes through PULSE_SERVER too: no test reaches
+        # the machine's own sound, and "no sound server" means none at all.
+        alsa = os.path.join(self.workdir, "asound.conf")
+        with open(alsa, "w") as out:
+            out.write("pcm.!default { type pulse }\nctl.!default { type pulse }\n")
+        nowhere = os.path.join(self.workdir, "nothing-listens-here")
+        environment = {
+            "ALSA_CONFIG_PATH": alsa,
+            "PULSE_SERVER": servers["sound"]["PULSE_SERVER"] if sound else f"unix:{nowhere}",
+            "CUPS_SERVER": servers["print"]["CUPS_SERVER"] if printing else nowhere,
+        }
+        if printing:
+            environment["CUPS_SERVERROOT"] = servers["print"]["CUPS_SERVERROOT"]
+        if locale:
+            environment["LC_ALL"] = locale
+        self.app = App(ProgramSession(session, environment), self.workdir)
+        self.addCleanup(self.app.stop)
+        self.app.start()
+        self.app.wait_for_window(TITLE, where=lambda window: "Ja, klar!" in window.buttons)
+        self.app.key("Return")
+        self.app.wait_for_window("Passworteingabe", where=lambda window: window.fields == [""])
+        self.app.type("5830264")
+        self.app.key("Return")
+        self.app.wait_for_window("DIE LETZE FRAGE")
+        self.app.type("Rastatt")
+        self.app.key("Return")
+        self.assertEqual(self.app.wait_for_message(), "SIE HABEN ALLE FRAGEN RICHTIG BEANTWORTET!")
+        self.app.key("Return")
+
+    def wait_for_congratulations(self):
+        window = self.app.wait_for_window(CONGRATULATIONS)
+        self.assertEqual(window.buttons, {"Urkunde": True, "Ende": True})
+        return window
+
+    def enter_name(self, first, last):
+        entry = self.app.wait_for_window(NAME_ENTRY, what="the name entry")
+        self.assertEqual(entry.buttons, {"Drucken": False, "Nur Anzeigen": False, "Abbrechen": True})
+        self.app.type(first)
+        self.app.key("Tab")
+        self.app.type(last)
+        self.app.wait_for_window(
+            NAME_ENTRY,
+            where=lambda window: window.fields == [first, last] and window.buttons["Drucken"],
+            what=f"with {first} {last} and the choices open",
+        )
+
+    def wait_for_sheet(self, name):
+        return self.app.wait_for_window(SHEET, where=lambda window: name in window.labels, what=f"showing {name}")
+
+    def end_run(self):
+        """From the congratulations: "Ende", the membership notice, the info dialog, the end."""
+        self.wait_for_congratulations()
+        self.app.key("alt+e")
+        self.app.wait_for_window("Larvinor e.V.")
+        self.app.key("Return")
+        self.app.wait_for_window("Info")
+        self.app.key("Return")
+        self.assertEqual(self.app.wait_exit(), 0)
+
+    def assert_no_box_follows(self, title):
+        """For a second, the window `title` stays the active one: no message claims anything."""
+        deadline = time.monotonic() + 1
+        while time.monotonic() < deadline:
+            window = self.app.active_window()
+            self.assertTrue(window is None or window.title == title, f"{window and window.describe()}")
+            time.sleep(0.05)
+
+    # --- music ---------------------------------------------------------------
+
+    def test_music_plays_through_the_sound_server(self):
+        if "sound" not in servers:
+            self.skipTest(skipped["sound"])
+        recording = Recording(os.path.join(tempfile.gettempdir(), f"velmorant-music-{os.getpid()}.wav"))
+        self.addCleanup(lambda: os.path.exists(recording.path) and os.remove(recording.path))
+        self.addCleanup(recording.stop)
+        self.start(music=organ_midi(4))
+        pressed_frames = recording.frames_so_far()
+        deadline = time.monotonic() + 15
+        while getattr(self.app.active_window(), "title", None) != CONGRATULATIONS:
+            self.assertLess(time.monotonic(), deadline, "no congratulations")
+            time.sleep(0.01)
+        shown_frames = recording.frames_so_far()
+        time.sleep(1.5)
+        recording.stop()
+
+        level = recording.max_level()
+        self.assertGreater(level, 0.05, f"the recording is silent (sox max level {level})")
+        first_loud = recording.first_loud_frame()
+        self.assertIsNotNone(first_loud)
+        print(
+            f"\nfirst note {1000 * (first_loud - shown_frames) / SAMPLE_RATE:.0f} ms after the congratulations "
+            f"were seen on the accessibility bus, {1000 * (first_loud - pressed_frames) / SAMPLE_RATE:.0f} ms "
+            f"after the key that closed the last message; sox max level {level:.3f}",
+            file=sys.stderr,
+        )
+        self.assertLess(first_loud - pressed_frames, 2 * SAMPLE_RATE, "the music came late")
+
+        window = self.wait_for_congratulations()
+        self.assertIn("Herzlichen Glückwunsch!!!", window.labels)
+        self.assertEqual(window.focus, "Urkunde")
+        self.end_run()
+
+    def test_no_sound_server_is_an_error_box(self):
+        started = time.monotonic()
+        self.start(music=organ_midi(1), sound=False)
+        message = self.app.wait_for_message()
+        self.assertTrue(message.startswith("Die Musik kann nicht abgespielt werden"), message)
+        self.assertTrue(message.endswith("."), message)
+        self.assertLess(time.monotonic() - started, 30)
+        self.app.key("Return")
+        self.end_run()
+
+    # --- certificate -----------------------------------------------------------
+
+    def pdfs(self):
+        return sorted(name for name in os.listdir(servers["print"]["PDF_DIR"]) if name.endswith(".pdf"))
+
+    def wait_for_pdfs(self, count, timeout=20):
+        deadline = time.monotonic() + timeout
+        while len(self.pdfs()) < count and time.monotonic() < deadline:
+            time.sleep(0.1)
+        time.sleep(1)  # cups-pdf writes in one go; and nothing more may come
+        return self.pdfs()
+
+    def cups(self, *argv):
+        env = dict(os.environ, CUPS_SERVER=servers["print"]["CUPS_SERVER"])
+        env["CUPS_SERVERROOT"] = servers["print"]["CUPS_SERVERROOT"]
+        result = run(*argv, env=env)
+        self.assertEqual(result.returncode, 0, f"{argv}: {result.stderr}")
+
+    def test_shown_certificate_carries_name_and_date(self):
+        if "print" not in servers:
+            self.skipTest(skipped["print"])
+        before = self.pdfs()
+        self.start(locale="de_DE.UTF-8")
+        self.wait_for_congratulations()
+        self.app.key("alt+u")
+        self.enter_name("Erika", "Mustermann")
+        self.app.key("alt+n")
+        sheet = self.wait_for_sheet("Erika Mustermann")
+        self.assertIn(time.strftime("%d.%m.%y"), sheet.labels)  # the German short date
+        for text in ("hat den Velmorant erfolgreich", "STAATSBÜRGERSCHAFT", "Sinsheim, den", "REPUBLIK BADEN"):
+            self.assertIn(text, sheet.labels)
+        self.app.close_active_window()
+        self.end_run()
+        self.assertEqual(self.wait_for_pdfs(len(before) + 1, timeout=2), before)  # nothing printed
+
+    def test_each_print_is_one_page_fitted_to_the_printable_area(self):
+        if "print" not in servers:
+            self.skipTest(skipped["print"])
+        before = self.pdfs()
+        self.start()
+        self.wait_for_congratulations()
+        self.app.key("alt+u")
+        self.enter_name("Erika", "Mustermann")
+        self.app.key("alt+d")
+        self.wait_for_sheet("Erika Mustermann")
+        self.assert_no_box_follows(SHEET)
+        first = [pdf for pdf in self.wait_for_pdfs(len(before) + 1) if pdf not in before]
+        self.assertEqual(len(first), 1)
+        # Again from the congratulations: the name is still there, "Drucken" prints once more.
+        self.app.close_active_window()
+        self.wait_for_congratulations()
+        self.app.key("alt+u")
+        self.app.wait_for_window(NAME_ENTRY, where=lambda window: window.fields == ["Erika", "Mustermann"])
+        self.app.key("alt+d")
+        self.wait_for_sheet("Erika Mustermann")
+        self.app.close_active_window()
+        self.end_run()
+        printed = [pdf for pdf in self.wait_for_pdfs(len(before) + 2) if pdf not in before]
+        self.assertEqual(len(printed), 2)
+
+        pdf = os.path.join(servers["print"]["PDF_DIR"], first[0])
+        info = run("pdfinfo", pdf, check=True).stdout
+        self.assertRegex(info, r"(?m)^Pages:\s+1$")
+        self.assertRegex(info, r"(?m)^Page size:\s+595(\.\d+)? x 842(\.\d+)? pts")
+        dpi = 144
+        base = os.path.join(self.workdir, "page")
+        run("pdftoppm", "-gray", "-r", str(dpi), "-singlefile", pdf, base, check=True)
+        _width, _height, rows = read_gray_page(base + ".pgm")
+        found = [value * 72 / dpi for value in dark_bounds(rows)]
+        # cups-pdf prints to the paper's edges: the printable area is the whole A4 page, 595 pt
+        # wide. The sheet is narrower than A4 in proportion, so it fills the width.
+        scale = 595 / SHEET_SIZE[0]
+        expected = [edge * scale for edge in BORDER_LINES]
+        print(f"\nborder lines expected at {expected} pt, found at {found} pt", file=sys.stderr)
+        for found_edge, expected_edge in zip(found, expected):
+            self.assertAlmostEqual(found_edge, expected_edge, delta=1.5)
+
+    def print_fails(self, expected_error):
+        before = self.pdfs()
+        self.start()
+        self.wait_for_congratulations()
+        self.app.key("alt+u")
+        self.enter_name("Erika", "Mustermann")
+        self.app.key("alt+d")
+        self.assertEqual(self.app.wait_for_message(), expected_error)
+        self.app.key("Return")
+        # The sheet stays, filled in, and nothing claims a print.
+        self.wait_for_sheet("Erika Mustermann")
+        self.assert_no_box_follows(SHEET)
+        self.app.close_active_window()
+        self.end_run()
+        self.assertEqual(self.wait_for_pdfs(len(before) + 1, timeout=2), before)
+
+    def test_rejecting_queue_is_an_error_box(self):
+        if "print" not in servers:
+            self.skipTest(skipped["print"])
+        printer = servers["print"]["PRINTER"]
+        self.cups("cupsreject", printer)
+        self.addCleanup(self.cups, "cupsaccept", printer)
+        self.print_fails(f"Der Drucker „{printer}“ nimmt zurzeit keine Druckaufträge an.")
+
+    def test_no_default_printer_is_an_error_box(self):
+        if "print" not in servers:
+            self.skipTest(skipped["print"])
+        printer = servers["print"]["PRINTER"]
+        # Another printer stays, but none is the default any more.
+        self.cups("lpadmin", "-p", "velmorant-other", "-v", "cups-pdf:/", "-E", "-P", PPD)
+        self.addCleanup(self.cups, "lpadmin", "-x", "velmorant-other")
+        self.cups("lpadmin", "-x", printer)
+        self.addCleanup(self.cups, "lpadmin", "-d", printer)
+        self.addCleanup(self.cups, "lpadmin", "-p", printer, "-v", "cups-pdf:/", "-E", "-P", PPD)
+        self.print_fails("Es ist kein Standarddrucker eingerichtet.")
+
+
+if __name__ == "__main__":
+    unittest.main()
