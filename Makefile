@@ -1,5 +1,5 @@
 # The project's front door: `make run` and `make check` set up everything they need.
-.PHONY: deps build run check clean
+.PHONY: deps build run check package clean
 
 JOBS ?= $(shell nproc)
 
@@ -13,10 +13,15 @@ build: deps
 run: build
 	./build/velmorant
 
+# The package tests build the Debian package from build/ (an optimised build of the program alone).
 check: deps
-	cmake --preset asan
+	cmake --preset asan -DVELMORANT_PACKAGE_BUILD_DIR=$(CURDIR)/build
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j 1
+
+# build/velmorant_<version>_<arch>.deb
+package: deps
+	JOBS=$(JOBS) scripts/build-package build
 
 clean:
 	rm -rf build build-asan

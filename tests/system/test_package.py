@@ -1,0 +1,175 @@
+"""The Debian package: unpacked into a fresh directory tree it has everything in the standard
+places of a desktop, depends on what the program loads at run time, and the installed program
+runs the short way through: "Nein" -> message -> info -> "OK" ends it."""
+
+import configparser
+import glob
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import unittest
+
+from desktop import App, DesktopSession
+
+VERSION = "2.0.1.2"
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+# What the program needs at run time besides the libraries it links (dpkg-shlibdeps finds those).
+RUNTIME_PACKAGES = (
+    "libqt6widgets6",
+    "libqt6printsupport6",
+    "libfluidsynth3",
+    "timgm6mb-soundfont",
+    "qt6-translations-l10n",
+    "fonts-freefont-ttf",
+    "fonts-liberation",
+    "fonts-urw-base35",
+    "fonts-dancingscript",
+    "fonts-comic-neue",
+)
+
+
+def run(*argv):
+    return subprocess.run(argv, capture_output=True, text=True, check=True).stdout
+
+
+def png_size(path):
+    with open(path, "rb") as png:
+        header = png.read(24)
+    if header[:8] != b"\x89PNG\r\n\x1a\n":
+        raise AssertionError(f"{path} is no PNG")
+    return struct.unpack(">II", header[16:24])
+
+
+def dependency_groups(depends):
+    """'a (>= 1), b | c' -> [[('a', '>= 1')], [('b', None), ('c', None)]]"""
+    groups = []
+    for group in depends.split(","):
+        alternatives = []
+        for alternative in group.split("|"):
+            name, _, version = alternative.strip().partition(" ")
+            alternatives.append((name, version.strip("() ") or None))
+        groups.append(alternatives)
+    return groups
+
+
+def installed_version(package):
+    result = subprocess.run(
+        ["dpkg-query", "-W", "-f=${Status}\t${Version}", package], capture_output=True, text=True
+    )
+    status, _, version = result.stdout.partition("\t")
+    return version if result.returncode == 0 and status == "install ok installed" else None
+
+
+def satisfied(name, constraint):
+    version = installed_version(name)
+    if version is None:
+        return False
+    if constraint is None:
+        return True
+    operator, wanted = constraint.split()
+    return subprocess.run(["dpkg", "--compare-versions", version, operator, wanted]).returncode == 0
+
+
+class PackageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        folder = os.environ.get("VELMORANT_PACKAGE_DIR")
+        if not folder:
+            raise unittest.SkipTest("VELMORANT_PACKAGE_DIR names no package folder (ctest sets it)")
+        packages = glob.glob(os.path.join(folder, "velmorant_*.deb"))
+        if len(packages) != 1:
+            raise AssertionError(f"expected one velmorant_*.deb in {folder}, found {packages}")
+        cls.deb = packages[0]
+        cls.root = tempfile.mkdtemp(prefix="velmorant-root-")
+        cls.addClassCleanup(shutil.rmtree, cls.root, True)
+        run("dpkg-deb", "-x", cls.deb, cls.root)
+
+    def field(self, name):
+        return run("dpkg-deb", "-f", self.deb, name).strip()
+
+    def path(self, relative):
+        return os.path.join(self.root, relative)
+
+    def test_name_version_and_architecture(self):
+        architecture = run("dpkg", "--print-architecture").strip()
+        self.assertEqual(os.path.basename(self.deb), f"velmorant_{VERSION}_{architecture}.deb")
+        self.assertEqual(self.field("Package"), "velmorant")
+        self.assertEqual(self.field("Version"), VERSION)
+        self.assertEqual(self.field("Architecture"), architecture)
+
+    def test_depends_on_what_runs_the_program_and_all_of_it_exists(self):
+        groups = dependency_groups(self.field("Depends"))
+        names = {name for group in groups for name, _ in group}
+        for package in RUNTIME_PACKAGES:
+            self.assertIn(package, names)
+        for group in groups:
+            self.assertTrue(
+                any(satisfied(name, constraint) for name, constraint in group),
+                f"no installed package satisfies {group}",
+            )
+
+    def test_files_in_standard_places(self):
+        program = self.path("usr/games/velmorant")
+        self.assertTrue(os.access(program, os.X_OK), program)
+        for size in ICON_SIZES:
+            icon = self.path(f"usr/share/icons/hicolor/{size}x{size}/apps/velmorant.png")
+            self.assertEqual(png_size(icon), (size, size), icon)
+        with open(self.path("usr/share/icons/hicolor/scalable/apps/velmorant.svg")) as svg:
+            self.assertIn("<svg", svg.read())
+        for relative in (
+            "usr/share/man/man6/velmorant.6.gz",
+            "usr/share/doc/velmorant/copyright",
+            "usr/share/doc/velmorant/changelog.gz",
+        ):
+            self.assertTrue(os.path.isfile(self.path(relative)), relative)
+        # Nothing outside /usr, nothing of the build or the tests.
+        self.assertEqual(os.listdir(self.root), ["usr"])
+        self.assertEqual(sorted(os.listdir(self.path("usr"))), ["games", "share"])
+        self.assertEqual(os.listdir(self.path("usr/games")), ["velmorant"])
+
+    def test_desktop_entry_in_german_starts_the_installed_program(self):
+        entry_path = self.path("usr/share/applications/velmorant.desktop")
+        subprocess.run(["desktop-file-validate", entry_path], check=True)
+        entry = configparser.ConfigParser(interpolation=None, strict=True)
+        entry.optionxform = str
+        entry.read(entry_path, encoding="utf-8")
+        section = entry["Desktop Entry"]
+        self.assertEqual(section["Name"], "Der Velmorant")
+        self.assertIn("Einbürgerungstest", section["Comment"])
+        self.assertIn("Game", section["Categories"].split(";"))
+        self.assertEqual(section["Exec"], "/usr/games/velmorant")
+        self.assertEqual(section["Icon"], "velmorant")
+
+    def test_metainfo_is_valid_and_describes_the_installed_tree(self):
+        metainfo = glob.glob(self.path("usr/share/metainfo/*.metainfo.xml"))
+        self.assertEqual(len(metainfo), 1, metainfo)
+        with open(metainfo[0], encoding="utf-8") as xml:
+            text = xml.read()
+        for expected in ("<launchable type=\"desktop-id\">velmorant.desktop</launchable>", "<screenshot",
+                         "Staatsbürger", f"<release version=\"{VERSION}\""):
+            self.assertIn(expected, text)
+        # Checks the metainfo against the desktop entry and the icons it finds beside it.
+        result = subprocess.run(
+            ["appstreamcli", "validate-tree", "--no-net", self.path("usr")], capture_output=True, text=True
+        )
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_installed_program_runs_no_then_info_then_ok(self):
+        workdir = tempfile.mkdtemp(prefix="velmorant-work-")
+        self.addCleanup(shutil.rmtree, workdir, True)
+        with DesktopSession() as session, App(session, workdir, self.path("usr/games/velmorant")) as app:
+            welcome = app.wait_for_window("Der Velmorant", where=lambda window: "Ja, klar!" in window.buttons)
+            self.assertIn("Sind Sie bereit?", welcome.labels)
+            app.key("alt+n")
+            self.assertEqual(app.wait_for_message(), "So feige kann nur ein Schwabe sein!")
+            app.key("Return")
+            info = app.wait_for_window("Info")
+            self.assertEqual(info.buttons, {"OK": True})
+            app.key("Return")
+            self.assertEqual(app.wait_exit(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
