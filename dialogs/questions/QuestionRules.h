@@ -1,5 +1,6 @@
 // What the fifteen question dialogs share: the failure verdict, the counted tries of questions
-// 10 to 15, the trimming of free-text answers and the step that follows each question.
+// 10 to 15, the trimming of free-text answers, the step that follows each question and how an
+// answer's messages and step are carried out.
 #pragma once
 
 #include "app/QuizState.h"

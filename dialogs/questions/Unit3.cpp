@@ -1,5 +1,5 @@
 // Question 3: only the Badnerlied passes; "Die, Die my Schwob" earns another try every time.
-// Giving up has no key here: Escape must not end the test by accident.
+// The give-up button is of kind Abort, so no key gives up here.
 #include "dialogs/questions/Unit3.h"
 
 #include "dialogs/questions/QuestionRules.h"

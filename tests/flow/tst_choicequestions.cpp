@@ -12,6 +12,7 @@
 #include "support/FlowRobot.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QTest>
 
 using Steps = QList<FlowRobot::Step>;
@@ -35,7 +36,12 @@ QAbstractButton* control(QWidget* window, const QString& text) {
         if (button->text() == text)
             return button;
     }
-    qFatal("no control \"%s\" in %s", qPrintable(text), qPrintable(window->windowTitle()));
+    QTest::qFail(qPrintable(u"no control \"%1\" in [%2]"_s.arg(text, window->windowTitle())), __FILE__,
+                 __LINE__);
+    // A stand-in that ignores every click, so the script runs out and the comparison shows where.
+    auto* standIn = new QPushButton(window);
+    standIn->hide();
+    return standIn;
 }
 
 QAbstractButton* okButton(QWidget* window) {
@@ -88,17 +94,15 @@ private:
 
     bool ending() const { return program->application.isEnding(); }
 
-    // Shows question `number` as the driver does, again and again while its step stays, until the
-    // script has run out. Returns the transcript.
+    // Shows question `number` as the driver does: again while its step stays, at most `showings`
+    // times. Returns the transcript, followed by any window the script did not expect.
     QStringList ask(int number, const Steps& script, int showings = 1) {
         toolkit::Form* dialog = program->dialogFor(number);
         program->state.Schritt = number;
         FlowRobot robot(script);
         for (int shown = 0; shown < showings && program->state.Schritt == number && !ending(); ++shown)
             dialog->showModal();
-        if (!robot.unexpected.isEmpty())
-            qWarning() << "unexpected:" << robot.unexpected;
-        return robot.unexpected.isEmpty() ? robot.transcript : QStringList{u"(stuck)"_s};
+        return robot.transcript + robot.unexpected;
     }
 
 private Q_SLOTS:
@@ -240,9 +244,15 @@ private Q_SLOTS:
         QFETCH(R::Step, answer);
         QFETCH(QStringList, messages);
         QFETCH(int, step);
-        QCOMPARE(program->FFrage1->focusWidget(), nullptr);
-        QCOMPARE(ask(1, Steps{answer} + confirm(messages.size())), QStringList{caption(1)} + messages);
+        QWidget* focusAtStart = nullptr;
+        const R::Step noteFocusThenAnswer{[&focusAtStart, answer](QWidget* window) {
+            focusAtStart = window->focusWidget();
+            answer.act(window);
+        }};
+        QCOMPARE(ask(1, Steps{noteFocusThenAnswer} + confirm(messages.size())),
+                 QStringList{caption(1)} + messages);
         QCOMPARE(program->state.Schritt, step);
+        QCOMPARE(focusAtStart, program->FFrage1->BBJa);
     }
 
     void giveUp_data() {
@@ -264,10 +274,12 @@ private Q_SLOTS:
         QTest::newRow("2 Escape") << 2 << escape << QStringList{q2};
         QTest::newRow("3 Enter") << 3 << enter << QStringList{q3};
         QTest::newRow("3 mouse") << 3 << mouse << QStringList{q3};
+        QTest::newRow("5 Enter") << 5 << enter << QStringList{q5};
         QTest::newRow("5 Escape") << 5 << escape << QStringList{q5};
         QTest::newRow("5 Alt+A") << 5 << alt << QStringList{q5};
         QTest::newRow("7 Enter") << 7 << enter << QStringList{q7};
         QTest::newRow("7 Escape") << 7 << escape << QStringList{q7};
+        QTest::newRow("8 Enter") << 8 << enter << QStringList{q8, verdict};
         QTest::newRow("8 Escape") << 8 << escape << QStringList{q8, verdict};
         QTest::newRow("8 mouse") << 8 << mouse << QStringList{q8, verdict};
         QTest::newRow("9 Enter") << 9 << enter << QStringList{q9};
@@ -651,6 +663,41 @@ private Q_SLOTS:
         QCOMPARE(ask(6, {action, R::key(Qt::Key_Return)}),
                  (QStringList{caption(6), u"Naja, so schwer wäre das nun wirklich nicht gewesen!"_s}));
         QCOMPARE(program->state.Schritt, 255);
+    }
+
+    void hints_data() {
+        QTest::addColumn<int>("question");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("hint");
+        const auto row = [](int question, const QString& control, const QString& hint) {
+            QTest::addRow("%d %s", question, qPrintable(control)) << question << control << hint;
+        };
+        row(1, u"&Ja"_s, QString());
+        row(2, u"&Aufgeben"_s, u"Klicken Sie hier, wenn Sie nicht weiter wissen"_s);
+        row(2, u"&OK"_s, QString());
+        row(3, u"&Aufgeben"_s, u"Kommens Sie bloß nicht auf die Idee, jetzt schon aufzugeben!"_s);
+        row(5, u"&Aufgeben"_s, u"Hiermit beenden Sie das Programm."_s);
+        row(6, u"Württemberg"_s, u":-("_s);
+        row(6, u"Frankreich"_s, QString());
+        row(6, u"&OK"_s,
+            u"Klicken Sie hier, wenn sie sicher sind, dass Sie alles richtig angekreuzt haben"_s);
+        row(6, u"&Aufgeben"_s, u"Klicken Sie hier, wenn Sie keine Ahnung von Erdkunde haben"_s);
+        row(7, u"&OK"_s, u"Klicken Sie hier, wenn Sie des Pudels Kern gefunden haben"_s);
+        row(7, u"&Aufgeben"_s, u"Hier steh' ich nun, ich armer Thor und bin so klug als wie zuvor..."_s);
+        row(8, u"&OK"_s, u"Alles klar?"_s);
+        row(8, u"&Aufgeben"_s, u"Bitte, so schwer ist das doch nicht..."_s);
+        row(9, u"Ein Elsässer"_s, u"Ouh là là là!!!"_s);
+        row(9, u"Ein tapferer, junger Mann"_s, u"Jawohl, Kamerad!"_s);
+        row(9, u"Ein badisches Grundnahrungsmittel"_s, u"Woaschd!"_s);
+        row(9, u"Ein schwäbischer Imigrant"_s, u"Schwabensau!"_s);
+        row(9, u"&Aufgeben"_s, QString());
+    }
+
+    void hints() {
+        QFETCH(int, question);
+        QFETCH(QString, control);
+        QFETCH(QString, hint);
+        QCOMPARE(::control(program->dialogFor(question), control)->toolTip(), hint);
     }
 
     void runs_data() {
