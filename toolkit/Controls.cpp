@@ -1,8 +1,10 @@
 // Labels, pictures, group boxes, check boxes and radio buttons.
 #include "toolkit/Controls.h"
 
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <algorithm>
 
 namespace toolkit {
 
@@ -21,13 +23,29 @@ void Label::setCaption(const QString& text) {
 }
 
 Picture::Picture(QWidget* parent, const QRect& frame, const QString& resource, Transparency transparency)
-    : QLabel(parent) {
+    // QIcon finds the "@2x" rendering itself and picks the one that fits a pixel ratio.
+    : QLabel(parent), renderings_(resource), naturalSize_(QImageReader(resource).size()),
+      transparency_(transparency) {
     setGeometry(frame);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPixmap pixmap(resource);
-    if (transparency == Transparency::WhiteIsTransparent)
+    render(devicePixelRatioF());
+}
+
+void Picture::render(qreal devicePixelRatio) {
+    renderedRatio_ = devicePixelRatio;
+    QPixmap pixmap = renderings_.pixmap(naturalSize_, devicePixelRatio);
+    if (transparency_ == Transparency::WhiteIsTransparent)
         pixmap.setMask(pixmap.createMaskFromColor(Qt::white));
     setPixmap(pixmap);
+}
+
+bool Picture::event(QEvent* event) {
+    // A window can first show, or move, on a screen of another pixel ratio than the one the
+    // picture was made on.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal) &&
+        devicePixelRatioF() != renderedRatio_)
+        render(devicePixelRatioF());
+    return QLabel::event(event);
 }
 
 GroupBox::GroupBox(QWidget* parent, const QRect& geometry, const QString& caption,
@@ -48,17 +66,37 @@ CheckBox::CheckBox(QWidget* parent, const QRect& geometry, const QString& captio
 RadioButton::RadioButton(QWidget* parent, const QRect& geometry, const QString& caption)
     : QRadioButton(caption, parent) {
     setGeometry(geometry);
-    setFocusPolicy(Qt::ClickFocus);
     connect(this, &QRadioButton::clicked, this, [this] { runHandler(click_); });
+    updateTabStops();
 }
 
 QList<RadioButton*> RadioButton::group() const {
     return parentWidget()->findChildren<RadioButton*>(Qt::FindDirectChildrenOnly);
 }
 
+RadioButton* RadioButton::groupEntry() const {
+    const QList<RadioButton*> buttons = group();
+    if (std::any_of(buttons.begin(), buttons.end(), [](const RadioButton* b) { return b->isChecked(); }))
+        return nullptr;
+    const auto first =
+        std::find_if(buttons.begin(), buttons.end(), [](const RadioButton* b) { return b->isEnabled(); });
+    return first == buttons.end() ? nullptr : *first;
+}
+
+bool RadioButton::isGroupEntry() const {
+    return groupEntry() == this;
+}
+
 void RadioButton::updateTabStops() const {
+    const RadioButton* entry = groupEntry();
     for (RadioButton* button : group())
-        button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+        button->setFocusPolicy(button->isChecked() || button == entry ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void RadioButton::changeEvent(QEvent* event) {
+    QRadioButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        updateTabStops();
 }
 
 void RadioButton::checkStateSet() {

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QRadioButton>
 #include <optional>
@@ -25,13 +26,27 @@ public:
 
 enum class Transparency { Opaque, WhiteIsTransparent };
 
-// A picture drawn at its natural size at the top-left corner of its frame.
+// A picture drawn at its natural size at the top-left corner of its frame. Its size is that of
+// the plain rendering in logical pixels; on a screen with more device pixels per logical pixel it
+// draws the rendering named "<name>@2x" beside it, so that it stays sharp. A screen reader knows
+// it by its accessible name, which the form sets to say what it shows.
 class Picture : public QLabel {
     Q_OBJECT
 
 public:
     Picture(QWidget* parent, const QRect& frame, const QString& resource,
             Transparency transparency = Transparency::Opaque);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void render(qreal devicePixelRatio);
+
+    QIcon renderings_;
+    QSize naturalSize_;
+    Transparency transparency_;
+    qreal renderedRatio_ = 0;
 };
 
 // A frame with a caption that groups controls; never takes the focus.
@@ -59,7 +74,9 @@ private:
 };
 
 // Radio buttons that share a parent form one group. Only the selected one is a tab stop; the
-// arrow keys move through the group (wrapping), select and click.
+// arrow keys move through the group (wrapping), select and click. While none is selected, the
+// group's first enabled button is its tab stop, so that the keyboard can reach the group; it is
+// not given the focus when its form first shows (see Form), and Tab onto it selects nothing.
 class RadioButton : public QRadioButton {
     Q_OBJECT
 
@@ -67,8 +84,12 @@ public:
     RadioButton(QWidget* parent, const QRect& geometry, const QString& caption);
     void onClick(Handler handler) { click_ = std::move(handler); }
 
+    // True while the button is a tab stop only because nothing in its group is selected.
+    bool isGroupEntry() const;
+
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void checkStateSet() override;
@@ -76,6 +97,7 @@ protected:
 
 private:
     QList<RadioButton*> group() const;
+    RadioButton* groupEntry() const;
     void updateTabStops() const;
 
     Handler click_;

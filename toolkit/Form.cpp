@@ -3,6 +3,7 @@
 
 #include "toolkit/Application.h"
 #include "toolkit/Button.h"
+#include "toolkit/Controls.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -58,9 +59,13 @@ void Form::setCancelButton(Button* button) {
     cancelButton_ = button;
 }
 
-Button* Form::defaultButton() const { return defaultButton_; }
+Button* Form::defaultButton() const {
+    return defaultButton_;
+}
 
-Button* Form::cancelButton() const { return cancelButton_; }
+Button* Form::cancelButton() const {
+    return cancelButton_;
+}
 
 void Form::setTabOrder(QWidget* container, const QList<QWidget*>& controls) {
     tabOrders_[container] = controls;
@@ -161,6 +166,9 @@ QList<QWidget*> Form::tabChain(QWidget* container) const {
 
 QWidget* Form::firstTabStop() const {
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        // A group with nothing selected is a tab stop for the keyboard's sake only.
+        if (const auto* radio = qobject_cast<const RadioButton*>(w); radio && radio->isGroupEntry())
+            continue;
         if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() && w->isVisibleTo(this))
             return w;
     }

@@ -26,6 +26,10 @@ public:
         // Wrap long texts at half the screen width.
         if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
             label->setMaximumWidth(screenArea().width() / 2);
+        // A screen reader names the error icon instead of announcing a nameless picture.
+        auto* iconLabel = findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+        if (iconLabel && icon == QMessageBox::Critical)
+            iconLabel->setAccessibleName(QStringLiteral("Fehler"));
     }
 
 protected:

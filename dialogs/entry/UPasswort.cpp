@@ -57,6 +57,9 @@ TFPasswort::TFPasswort(QuizState& state) : Form(u"Passworteingabe"_s, {574, 238}
     // clang-format on
     EPasswort->setPasswordChar(true);
     setHint(EPasswort, u"Bitte geben Sie hier das Passwort ein"_s);
+    // What a screen reader says for the controls without a text of their own.
+    EPasswort->setAccessibleName(u"Passwort"_s);
+    Image1->setAccessibleName(u"Badisches Wappen mit zwei Greifen und Krone"_s);
     setTabOrder(this, {EPasswort, BBOk, Cancel});
 
     onActivate([this] { FormActivate(); });

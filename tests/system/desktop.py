@@ -70,7 +70,8 @@ def _wait_until(predicate, timeout, describe):
 class DesktopSession:
     """Xvfb + openbox + session D-Bus + accessibility bus in a temporary home."""
 
-    def __init__(self):
+    def __init__(self, screen=SCREEN):
+        self.screen = screen  # WIDTHxHEIGHTxDEPTH
         self.root = None
         self.env = None
         self._processes = []  # (name, Popen), stopped in reverse order
@@ -138,7 +139,7 @@ class DesktopSession:
         read_fd, write_fd = os.pipe()
         self._spawn(
             "xvfb",
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", SCREEN, "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", self.screen, "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_fd,),
         )
         os.close(write_fd)

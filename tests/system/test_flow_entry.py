@@ -123,7 +123,7 @@ class EntryFlowTest(unittest.TestCase):
         dialog = self.wait_for_jump_code_dialog()
         self.assertIn("Sie somit direkt zu der Frage springen, an der Sie gescheitert sind.", dialog.labels)
         self.assertEqual(dialog.buttons, {"OK": True, "Abbrechen": True})
-        self.assertEqual(dialog.focus, "password text")  # the entry, first in tab order
+        self.assertEqual(dialog.focus, "Passwort")  # the entry, first in tab order, by its accessible name
         self.app.type("Stadttör")
         # Eight characters: the German layout typed the umlaut as one key.
         self.app.wait_for_window(JUMP_CODE_DIALOG, where=lambda window: window.fields == ["*" * 8])

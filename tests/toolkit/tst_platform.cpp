@@ -1,0 +1,207 @@
+// What the toolkit takes from the platform: Qt's own strings in German whatever the user's
+// locale, names and roles for screen readers, and sharp pictures on screens of any pixel ratio.
+// CTest runs this suite twice: at the normal pixel ratio and with QT_SCALE_FACTOR=2.
+#include "support/FlowRobot.h"
+#include "toolkit/Application.h"
+#include "toolkit/Button.h"
+#include "toolkit/Controls.h"
+#include "toolkit/Edit.h"
+#include "toolkit/Form.h"
+#include "toolkit/MessageBox.h"
+
+#include <QAccessible>
+#include <QDialogButtonBox>
+#include <QImage>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+using namespace toolkit;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString accessibleName(QObject* object) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+QAccessible::Role accessibleRole(QObject* object) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
+    return accessible ? accessible->role() : QAccessible::NoRole;
+}
+
+// The picture exactly as the label holds it, in device pixels.
+QImage shownImage(const Picture* picture) {
+    return picture->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage rendering(const QString& resource) {
+    return QImage(resource).convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+class PlatformTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Application> app_;
+
+private Q_SLOTS:
+    void initTestCase() {
+        // An English-speaking user: Qt's strings must be German all the same.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        app_ = std::make_unique<Application>(u"Der Velmorant"_s, QIcon());
+    }
+
+    void editContextMenuIsGerman() {
+        Form form(u"Feld"_s, {200, 100});
+        auto* edit = new Edit(&form, {8, 8, 100, 21});
+        edit->setFieldText(u"Karlsruhe"_s);
+        const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+        // Entries read "caption<Tab>shortcut"; which key redoes depends on the desktop.
+        QStringList captions;
+        for (const QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QStringList parts = action->text().split(u'\t');
+            captions << parts.first();
+            if (parts.size() > 1)
+                QVERIFY2(parts.at(1).startsWith(u"Strg+"_s), qPrintable(action->text()));
+        }
+        QCOMPARE(captions.mid(0, 7),
+                 (QStringList{u"&Rückgängig"_s, u"Wieder&herstellen"_s, u"&Ausschneiden"_s, u"&Kopieren"_s,
+                              u"Einf&ügen"_s, u"Löschen"_s, u"Alles auswählen"_s}));
+    }
+
+    void standardButtonsAndActionsAreGerman() {
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes |
+                             QDialogButtonBox::No | QDialogButtonBox::Close | QDialogButtonBox::Retry);
+        const QList<std::pair<QDialogButtonBox::StandardButton, QString>> expected{
+            {QDialogButtonBox::Ok, u"OK"_s},           {QDialogButtonBox::Cancel, u"Abbrechen"_s},
+            {QDialogButtonBox::Yes, u"&Ja"_s},         {QDialogButtonBox::No, u"&Nein"_s},
+            {QDialogButtonBox::Close, u"Schließen"_s}, {QDialogButtonBox::Retry, u"Wiederholen"_s}};
+        for (const auto& [which, text] : expected)
+            QCOMPARE(box.button(which)->text(), text);
+        // What a screen reader offers to do with a button, and key names as tool tips show them.
+        QAccessibleActionInterface* actions =
+            QAccessible::queryAccessibleInterface(box.button(QDialogButtonBox::Ok))->actionInterface();
+        QCOMPARE(actions->localizedActionName(QAccessibleActionInterface::pressAction()), u"Drücken"_s);
+        QCOMPARE(QKeySequence(Qt::ALT | Qt::Key_J).toString(QKeySequence::NativeText), u"Alt+J"_s);
+        QCOMPARE(QKeySequence(Qt::Key_Escape).toString(QKeySequence::NativeText), u"Esc"_s);
+        QCOMPARE(QKeySequence(Qt::SHIFT | Qt::Key_Backspace).toString(QKeySequence::NativeText),
+                 u"Umschalt+Rücktaste"_s);
+    }
+
+    // Buttons without the "&", labels by their text, the window by its caption, pictures and
+    // edit fields by the names the forms give them.
+    void controlsHaveNamesAndRoles() {
+        Form form(u"Frage 2 von 15"_s, {300, 200});
+        auto* label = new Label(&form, {8, 8}, u"Welches ist unsere Hauptstadt?"_s);
+        auto* ok = new Button(&form, ButtonKind::OK, u"&OK"_s, {8, 160, 75, 25});
+        auto* yes = new Button(&form, ButtonKind::Yes, QString(), {100, 160, 75, 25});
+        auto* radio = new RadioButton(&form, {8, 40, 100, 17}, u"&Karlsruhe"_s);
+        auto* check = new CheckBox(&form, {8, 60, 100, 17}, u"Urkunde drucken"_s);
+        auto* edit = new Edit(&form, {8, 80, 100, 21});
+        edit->setAccessibleName(u"Hauptstadt"_s);
+        auto* picture = new Picture(&form, {150, 8, 89, 57}, u":/assets/images/arms-small.png"_s);
+        picture->setAccessibleName(u"Badisches Wappen"_s);
+
+        const QList<std::tuple<QObject*, QAccessible::Role, QString>> expected{
+            {&form, QAccessible::Dialog, u"Frage 2 von 15"_s},
+            {label, QAccessible::StaticText, u"Welches ist unsere Hauptstadt?"_s},
+            {ok, QAccessible::Button, u"OK"_s},
+            {yes, QAccessible::Button, u"Ja"_s},
+            {radio, QAccessible::RadioButton, u"Karlsruhe"_s},
+            {check, QAccessible::CheckBox, u"Urkunde drucken"_s},
+            {edit, QAccessible::EditableText, u"Hauptstadt"_s},
+            {picture, QAccessible::Graphic, u"Badisches Wappen"_s},
+        };
+        for (const auto& [object, role, name] : expected) {
+            QCOMPARE(accessibleRole(object), role);
+            QCOMPARE(accessibleName(object), name);
+        }
+    }
+
+    void errorBoxNamesItsIcon() {
+        QString iconName;
+        FlowRobot robot({{[&](QWidget* box) {
+            const auto* icon = box->findChild<QLabel*>(u"qt_msgboxex_icon_label"_s);
+            QVERIFY(icon && icon->isVisible());
+            iconName = accessibleName(const_cast<QLabel*>(icon));
+            QTest::keyClick(box, Qt::Key_Return);
+        }}});
+        showError(u"Drucker nicht gefunden"_s);
+        QCOMPARE(iconName, u"Fehler"_s);
+    }
+
+    // With nothing selected, Tab reaches a radio group at its first button without selecting
+    // it; the first showing still puts the focus on the first control the layout makes a tab
+    // stop, and a selection makes the selected button the group's only tab stop.
+    void keyboardReachesUnselectedRadioGroup() {
+        Form form(u"Wahl"_s, {300, 200});
+        auto* box = new GroupBox(&form, {8, 8, 150, 100}, u"Gruppe"_s);
+        RadioButton* a = new RadioButton(box, {8, 20, 100, 17}, u"A"_s);
+        RadioButton* b = new RadioButton(box, {8, 40, 100, 17}, u"B"_s);
+        auto* ok = new Button(&form, ButtonKind::OK, u"&OK"_s, {180, 8, 75, 25});
+        auto* give = new Button(&form, ButtonKind::Cancel, u"&Aufgeben"_s, {180, 40, 75, 25});
+        ok->setEnabled(false);
+        form.setTabOrder(&form, {box, ok, give});
+        form.setTabOrder(box, {a, b});
+        QList<QWidget*> visited;
+        FlowRobot robot({{[&](QWidget*) {
+            visited << form.focusWidget();
+            QTest::keyClick(form.focusWidget(), Qt::Key_Tab);
+            visited << form.focusWidget();
+            QTest::keyClick(form.focusWidget(), Qt::Key_Down);
+            visited << form.focusWidget();
+            QTest::keyClick(form.focusWidget(), Qt::Key_Escape);
+        }}});
+        QVERIFY(a->isGroupEntry() && !b->isGroupEntry());
+        form.showModal();
+        QCOMPARE(visited, (QList<QWidget*>{give, a, b}));
+        QVERIFY(b->isChecked() && !a->isChecked());
+        QVERIFY(!a->isGroupEntry() && !(a->focusPolicy() & Qt::TabFocus));
+        QVERIFY(b->focusPolicy() & Qt::TabFocus);
+    }
+
+    // Drawn from the rendering made for the screen's pixel ratio, never scaled from another;
+    // the logical size stays that of the plain rendering.
+    void picturesUseTheRenderingForThePixelRatio() {
+        const qreal ratio = qApp->devicePixelRatio();
+        QVERIFY(ratio == 1.0 || ratio == 2.0);
+        const QString suffix = ratio == 2.0 ? u"@2x"_s : QString();
+        const QList<std::pair<QString, Transparency>> pictures{
+            {u"arms-small"_s, Transparency::Opaque},
+            {u"arms-great-256"_s, Transparency::Opaque},
+            {u"arms-great"_s, Transparency::Opaque},
+            {u"border"_s, Transparency::WhiteIsTransparent},
+        };
+        Form form(u"Bilder"_s, {900, 700});
+        for (const auto& [name, transparency] : pictures) {
+            const QString resource = u":/assets/images/"_s + name + u".png"_s;
+            const QSize natural = QImage(resource).size();
+            auto* picture = new Picture(&form, {QPoint(4, 4), natural + QSize(8, 8)}, resource, transparency);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QCOMPARE(picture->pixmap().devicePixelRatio(), ratio);
+            QCOMPARE(picture->pixmap().deviceIndependentSize().toSize(), natural);
+            if (transparency == Transparency::Opaque)
+                QCOMPARE(shownImage(picture), rendering(u":/assets/images/"_s + name + suffix + u".png"_s));
+            else
+                QVERIFY(!picture->pixmap().mask().isNull());
+            // Drawn on screen exactly as rendered: a grab of the label shows the rendering.
+            const QImage grabbed = picture->grab(QRect(QPoint(0, 0), natural)).toImage();
+            QCOMPARE(grabbed.size(), natural * ratio);
+            if (transparency == Transparency::Opaque)
+                QCOMPARE(grabbed.convertToFormat(QImage::Format_RGB32),
+                         rendering(u":/assets/images/"_s + name + suffix + u".png"_s));
+        }
+    }
+};
+
+QTEST_MAIN(PlatformTest)
+#include "tst_platform.moc"
