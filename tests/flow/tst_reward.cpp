@@ -191,6 +191,7 @@ private Q_SLOTS:
     }
     void cleanup() { program.reset(); }
 
+    void layout();
     void passedRunEndsThroughTheMembershipNotice();
     void showThenPrintThenBack();
     void sheetShowsNameAndDateOnWhite();
@@ -247,6 +248,48 @@ void Reward::cleanupTestCase() {
         run(sourceDir() + u"/scripts/print-server"_s, {u"stop"_s, printDir_});
     if (!soundDir_.isEmpty())
         run(sourceDir() + u"/scripts/sound-server"_s, {u"stop"_s, soundDir_});
+}
+
+// Client sizes as designed; label widths close to the designed ones (free fonts replace the
+// classic faces).
+void Reward::layout() {
+    QCOMPARE(program->FText1->size(), QSize(408, 508));
+    QCOMPARE(program->FText1->maximumSize(), QSize(408, 508));
+    QCOMPARE(program->FName->size(), QSize(378, 211));
+    QCOMPARE(program->FName->maximumSize(), QSize(378, 211));
+    const auto& t = program->FText1;
+    const auto& n = program->FName;
+    const auto& u = program->FUrkunde;
+    // The script face that stands in for "Arioso" runs narrower, and the signature line is
+    // shorter than its designed box: those must only not grow beyond it.
+    enum Fit { Close, NoWider };
+    const std::initializer_list<std::tuple<const char*, QWidget*, int, Fit>> labels{
+        {"congratulations 1", t->Label1, 297, NoWider},
+        {"congratulations 2", t->Label2, 333, Close},
+        {"congratulations 3", t->Label3, 321, Close},
+        {"congratulations 4", t->Label4, 74, Close},
+        {"congratulations 11", t->Label11, 349, NoWider},
+        {"name 1", n->Label1, 301, Close},
+        {"name 4", n->Label4, 352, Close},
+        {"name 2", n->Label2, 78, Close},
+        {"name 3", n->Label3, 91, Close},
+        {"sheet 1", u->Label1, 254, Close},
+        {"sheet 2", u->Label2, 168, Close},
+        {"sheet 3", u->Label3, 87, Close},
+        {"sheet 4", u->Label4, 141, Close},
+        {"sheet 5", u->Label5, 348, Close},
+        {"sheet 6", u->Label6, 143, Close},
+        {"sheet 8", u->Label8, 385, NoWider},
+        {"sheet 9", u->Label9, 154, Close}};
+    QStringList offWidths;
+    for (const auto& [name, label, designed, fit] : labels) {
+        const int width = label->width();
+        const int tolerance = designed * 5 / 100;
+        if (width > designed + tolerance || (fit == Close && width < designed - tolerance))
+            offWidths.append(
+                u"%1: %2 px instead of %3 px"_s.arg(QLatin1StringView(name)).arg(width).arg(designed));
+    }
+    QVERIFY2(offWidths.isEmpty(), qPrintable(offWidths.join(u"; "_s)));
 }
 
 // The whole driver: the last question's jump code, the right answer, then "Ende".
