@@ -291,6 +291,10 @@ class AccessibilityWalkTest(unittest.TestCase):
         self.check_window("Info")
         self.app.key("Return")
         self.assertEqual(self.app.wait_exit(), 0)
+        # All 25 windows of the program were read (message boxes share the welcome's caption).
+        every_window = {"Der Velmorant", "Info", "Passworteingabe", "Velmorant", "Urkunde", "Larvinor e.V."}
+        every_window |= {CONGRATULATIONS, *HIDDEN_LISTS.values(), *(caption(n) for n in range(1, 16))}
+        self.assertEqual(set(self.walked), every_window)
 
 
 if __name__ == "__main__":
