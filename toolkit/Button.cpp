@@ -28,9 +28,10 @@ KindTraits traitsOf(ButtonKind kind) {
     case ButtonKind::No:
         return {ModalResult::No, QStyle::SP_DialogNoButton, u"&Nein"};
     case ButtonKind::Abort:
-        return {ModalResult::Abort, QStyle::SP_DialogAbortButton, u"Abbruch"};
+        // Fusion draws no picture of its own for Abort and All; these are the closest it has.
+        return {ModalResult::Abort, QStyle::SP_BrowserStop, u"Abbruch"};
     case ButtonKind::All:
-        return {ModalResult::All, QStyle::SP_DialogYesToAllButton, u"&Alle"};
+        return {ModalResult::All, QStyle::SP_DialogApplyButton, u"&Alle"};
     case ButtonKind::Plain:
         break;
     }

@@ -1,6 +1,7 @@
 // Edit field with a length limit that cuts insertions only.
 #include "toolkit/Edit.h"
 
+#include <QKeyEvent>
 #include <QValidator>
 #include <limits>
 
@@ -60,6 +61,15 @@ void Edit::setFieldText(const QString& text) {
     setText(text);
     setValidator(guard_);
     setCursorPosition(cursor);
+}
+
+void Edit::keyPressEvent(QKeyEvent* event) {
+    // Alt+letter is an accelerator, also when its button is disabled: it never types a letter.
+    if ((event->modifiers() & Qt::AltModifier) && !event->text().isEmpty() && event->text().at(0).isPrint()) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 } // namespace toolkit

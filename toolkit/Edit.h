@@ -30,6 +30,9 @@ public:
 
     void setPasswordChar(bool masked) { setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal); }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     friend class LengthGuard;
     std::optional<int> limit_;

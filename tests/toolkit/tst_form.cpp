@@ -91,7 +91,8 @@ private Q_SLOTS:
         QCOMPARE(robot.unexpected, QStringList());
     }
 
-    // A plain button runs its handler and leaves the form open; a disabled default is not pressed.
+    // A plain button runs its handler and leaves the form open; a disabled default is not pressed,
+    // by Enter nor by its accelerator.
     void plainAndDisabledButtons() {
         Sample form;
         form.ok->setEnabled(false);
@@ -99,6 +100,8 @@ private Q_SLOTS:
                          R::keyStays(Qt::Key_O, Qt::AltModifier), R::key(Qt::Key_Escape)});
         form.showModal();
         QCOMPARE(form.log, (QStringList{u"plain"_s, u"cancel"_s}));
+        // The accelerator of the disabled button typed nothing into the focused field either.
+        QCOMPARE(form.field->text(), QString());
     }
 
     // Without a cancel button Escape does nothing, and the dialog stays open.
