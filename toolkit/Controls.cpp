@@ -4,7 +4,6 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QPixmap>
-#include <algorithm>
 
 namespace toolkit {
 
@@ -66,37 +65,17 @@ CheckBox::CheckBox(QWidget* parent, const QRect& geometry, const QString& captio
 RadioButton::RadioButton(QWidget* parent, const QRect& geometry, const QString& caption)
     : QRadioButton(caption, parent) {
     setGeometry(geometry);
+    setFocusPolicy(Qt::ClickFocus);
     connect(this, &QRadioButton::clicked, this, [this] { runHandler(click_); });
-    updateTabStops();
 }
 
 QList<RadioButton*> RadioButton::group() const {
     return parentWidget()->findChildren<RadioButton*>(Qt::FindDirectChildrenOnly);
 }
 
-RadioButton* RadioButton::groupEntry() const {
-    const QList<RadioButton*> buttons = group();
-    if (std::any_of(buttons.begin(), buttons.end(), [](const RadioButton* b) { return b->isChecked(); }))
-        return nullptr;
-    const auto first =
-        std::find_if(buttons.begin(), buttons.end(), [](const RadioButton* b) { return b->isEnabled(); });
-    return first == buttons.end() ? nullptr : *first;
-}
-
-bool RadioButton::isGroupEntry() const {
-    return groupEntry() == this;
-}
-
 void RadioButton::updateTabStops() const {
-    const RadioButton* entry = groupEntry();
     for (RadioButton* button : group())
-        button->setFocusPolicy(button->isChecked() || button == entry ? Qt::StrongFocus : Qt::ClickFocus);
-}
-
-void RadioButton::changeEvent(QEvent* event) {
-    QRadioButton::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange)
-        updateTabStops();
+        button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void RadioButton::checkStateSet() {

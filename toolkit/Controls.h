@@ -74,9 +74,8 @@ private:
 };
 
 // Radio buttons that share a parent form one group. Only the selected one is a tab stop; the
-// arrow keys move through the group (wrapping), select and click. While none is selected, the
-// group's first enabled button is its tab stop, so that the keyboard can reach the group; it is
-// not given the focus when its form first shows (see Form), and Tab onto it selects nothing.
+// arrow keys move through the group (wrapping), select and click. A group with nothing selected
+// is reached from a button with the arrow keys (see Button).
 class RadioButton : public QRadioButton {
     Q_OBJECT
 
@@ -84,12 +83,8 @@ public:
     RadioButton(QWidget* parent, const QRect& geometry, const QString& caption);
     void onClick(Handler handler) { click_ = std::move(handler); }
 
-    // True while the button is a tab stop only because nothing in its group is selected.
-    bool isGroupEntry() const;
-
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
-    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void checkStateSet() override;
@@ -97,7 +92,6 @@ protected:
 
 private:
     QList<RadioButton*> group() const;
-    RadioButton* groupEntry() const;
     void updateTabStops() const;
 
     Handler click_;

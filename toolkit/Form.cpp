@@ -3,7 +3,6 @@
 
 #include "toolkit/Application.h"
 #include "toolkit/Button.h"
-#include "toolkit/Controls.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -166,9 +165,6 @@ QList<QWidget*> Form::tabChain(QWidget* container) const {
 
 QWidget* Form::firstTabStop() const {
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        // A group with nothing selected is a tab stop for the keyboard's sake only.
-        if (const auto* radio = qobject_cast<const RadioButton*>(w); radio && radio->isGroupEntry())
-            continue;
         if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() && w->isVisibleTo(this))
             return w;
     }

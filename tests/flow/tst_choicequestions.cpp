@@ -324,21 +324,18 @@ private Q_SLOTS:
             QTest::addRow("%d", question) << question;
     }
 
-    // Nothing chosen, OK disabled, the focus on the give-up button, and Enter on the disabled OK
-    // is impossible. Only the first option is a tab stop, so that the keyboard can reach the
-    // options; two Tabs lead through it back to the give-up button.
+    // Nothing chosen, OK disabled, no option a tab stop, the focus on the give-up button; Tab
+    // cannot leave it, and Enter on the disabled OK is impossible.
     void firstShowing() {
         QFETCH(int, question);
         QWidget* focusAtStart = nullptr;
         QWidget* focusAfterTabs = nullptr;
         bool okEnabled = true;
         QStringList tabStops;
-        QString firstOption;
         const QStringList transcript =
             ask(question, {R::Step{[&](QWidget* window) {
                     focusAtStart = window->focusWidget();
                     okEnabled = okButton(window)->isEnabled();
-                    firstOption = options(window).first()->text();
                     for (QRadioButton* option : options(window)) {
                         if (option->isChecked() || option->focusPolicy() & Qt::TabFocus)
                             tabStops << option->text();
@@ -353,7 +350,7 @@ private Q_SLOTS:
         QCOMPARE(focusAtStart, giveUpButton(dialog));
         QCOMPARE(focusAfterTabs, giveUpButton(dialog));
         QVERIFY(!okEnabled);
-        QCOMPARE(tabStops, QStringList{firstOption});
+        QCOMPARE(tabStops, QStringList());
     }
 
     void retries_data() {

@@ -138,9 +138,9 @@ private Q_SLOTS:
         QCOMPARE(iconName, u"Fehler"_s);
     }
 
-    // With nothing selected, Tab reaches a radio group at its first button without selecting
-    // it; the first showing still puts the focus on the first control the layout makes a tab
-    // stop, and a selection makes the selected button the group's only tab stop.
+    // With nothing selected no option is a tab stop: the first showing puts the focus on the
+    // give-up button, Tab stays there, and the arrow keys reach the options from it, choosing
+    // the one they land on; then the chosen option is the group's only tab stop.
     void keyboardReachesUnselectedRadioGroup() {
         Form form(u"Wahl"_s, {300, 200});
         auto* box = new GroupBox(&form, {8, 8, 150, 100}, u"Gruppe"_s);
@@ -158,13 +158,15 @@ private Q_SLOTS:
             visited << form.focusWidget();
             QTest::keyClick(form.focusWidget(), Qt::Key_Down);
             visited << form.focusWidget();
+            QTest::keyClick(form.focusWidget(), Qt::Key_Down);
+            visited << form.focusWidget();
             QTest::keyClick(form.focusWidget(), Qt::Key_Escape);
         }}});
-        QVERIFY(a->isGroupEntry() && !b->isGroupEntry());
+        QVERIFY(!(a->focusPolicy() & Qt::TabFocus) && !(b->focusPolicy() & Qt::TabFocus));
         form.showModal();
-        QCOMPARE(visited, (QList<QWidget*>{give, a, b}));
+        QCOMPARE(visited, (QList<QWidget*>{give, give, a, b}));
         QVERIFY(b->isChecked() && !a->isChecked());
-        QVERIFY(!a->isGroupEntry() && !(a->focusPolicy() & Qt::TabFocus));
+        QVERIFY(!(a->focusPolicy() & Qt::TabFocus));
         QVERIFY(b->focusPolicy() & Qt::TabFocus);
     }
 
