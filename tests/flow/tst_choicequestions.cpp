@@ -10,12 +10,12 @@
 #include "dialogs/questions/Unit8.h"
 #include "dialogs/questions/Unit9.h"
 #include "support/FlowRobot.h"
+#include "support/QuizRun.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QTest>
 
-using Steps = QList<FlowRobot::Step>;
 Q_DECLARE_METATYPE(Steps)
 
 using R = FlowRobot;
@@ -97,20 +97,11 @@ private:
     // Shows question `number` as the driver does: again while its step stays, at most `showings`
     // times. Returns the transcript, followed by any window the script did not expect.
     QStringList ask(int number, const Steps& script, int showings = 1) {
-        toolkit::Form* dialog = program->dialogFor(number);
-        program->state.Schritt = number;
-        FlowRobot robot(script);
-        for (int shown = 0; shown < showings && program->state.Schritt == number && !ending(); ++shown)
-            dialog->showModal();
-        return robot.transcript + robot.unexpected;
+        return askAsDriver(*program, program->dialogFor(number), number, script, showings);
     }
 
 private Q_SLOTS:
-    void init() {
-        program = std::make_unique<Velmorant>();
-        program->FVelmorant->show();
-        QVERIFY(QTest::qWaitForWindowExposed(program->FVelmorant.get()));
-    }
+    void init() { program = startProgram(); }
     void cleanup() { program.reset(); }
 
     void evaluation_data() {

@@ -6,11 +6,11 @@
 #include "dialogs/side/Unit19.h"
 #include "dialogs/side/Unit21.h"
 #include "support/FlowRobot.h"
+#include "support/QuizRun.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 
-using Steps = QList<FlowRobot::Step>;
 Q_DECLARE_METATYPE(Steps)
 
 using R = FlowRobot;
@@ -22,17 +22,10 @@ class EntryFlow : public QObject {
 private:
     std::unique_ptr<Velmorant> program;
 
-    // Starts the program as main() does and waits for the welcome window.
-    void start() {
-        program = std::make_unique<Velmorant>();
-        program->FVelmorant->show();
-        QVERIFY(QTest::qWaitForWindowExposed(program->FVelmorant.get()));
-    }
-
     bool ending() const { return program->application.isEnding(); }
 
 private Q_SLOTS:
-    void init() { start(); }
+    void init() { program = startProgram(); }
     void cleanup() { program.reset(); }
 
     void run_data() {

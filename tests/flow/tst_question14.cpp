@@ -5,10 +5,10 @@
 #include "dialogs/questions/Unit15.h"
 #include "dialogs/side/Unit18.h"
 #include "support/FlowRobot.h"
+#include "support/QuizRun.h"
 
 #include <QTest>
 
-using Steps = QList<FlowRobot::Step>;
 Q_DECLARE_METATYPE(Steps)
 
 using R = FlowRobot;
@@ -29,15 +29,6 @@ const QString passed = u"Halten Sie sich fest: Hier kommt die letzte Frage!"_s;
 const QString again = u"Versuchen Sie´s nochmal!"_s;
 const QString tooMuch = u"Das war zuviel des Guten!"_s;
 const QString givenUp = u"Bei der vorletzten Frage geben Sie auf? - Selbst Schhuld!"_s;
-
-// How a passed test goes on: the congratulations, "Ende", the membership notice, the info dialog.
-const QStringList afterPass{u"[SIE SIND JETZT BADISCHER STAATSBÜRGER]"_s, u"[Larvinor e.V.]"_s, u"[Info]"_s};
-
-template <typename... Parts> QStringList seq(const Parts&... parts) {
-    QStringList all;
-    (all << ... << parts);
-    return all;
-}
 
 // Replaces a field's text as a user would: select all, delete, type key by key.
 void retype(QWidget* field, const QString& text) {
@@ -76,11 +67,7 @@ private:
 
     // Shows the question as the driver does, again while its step stays, at most `showings` times.
     QStringList ask(const Steps& script, int showings = 20) {
-        program->state.Schritt = 14;
-        FlowRobot robot(script);
-        for (int shown = 0; shown < showings && program->state.Schritt == 14 && !ending(); ++shown)
-            dialog()->showModal();
-        return robot.transcript + robot.unexpected;
+        return askAsDriver(*program, dialog(), 14, script, showings);
     }
 
     // What the user sees of the two fields and OK: 'dialect'|'standard' on/off.
@@ -90,11 +77,7 @@ private:
     }
 
 private Q_SLOTS:
-    void init() {
-        program = std::make_unique<Velmorant>();
-        program->FVelmorant->show();
-        QVERIFY(QTest::qWaitForWindowExposed(program->FVelmorant.get()));
-    }
+    void init() { program = startProgram(); }
     void cleanup() { program.reset(); }
 
     void layout() {

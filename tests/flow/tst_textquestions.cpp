@@ -11,11 +11,11 @@
 #include "dialogs/questions/Unit4.h"
 #include "dialogs/side/Unit18.h"
 #include "support/FlowRobot.h"
+#include "support/QuizRun.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 
-using Steps = QList<FlowRobot::Step>;
 Q_DECLARE_METATYPE(Steps)
 
 using R = FlowRobot;
@@ -79,16 +79,6 @@ const QString giveUp15 = u"Bei der letzten Frage wollen Sie aufgeben? - Selbst S
 
 const QString right14a = u"Sie haben die richtige Lösung gefunden!"_s;
 const QString right14b = u"Halten Sie sich fest: Hier kommt die letzte Frage!"_s;
-
-// How a passed test goes on: the congratulations, "Ende", the membership notice, the info dialog.
-const QStringList afterPass{u"[SIE SIND JETZT BADISCHER STAATSBÜRGER]"_s, u"[Larvinor e.V.]"_s, u"[Info]"_s};
-
-// Joins texts and lists of texts into one transcript.
-template <typename... Parts> QStringList seq(const Parts&... parts) {
-    QStringList all;
-    (all << ... << parts);
-    return all;
-}
 
 QString caption(int question) {
     return question == 15 ? u"[DIE LETZE FRAGE]"_s : u"[Frage %1 von 15]"_s.arg(question);
@@ -168,12 +158,7 @@ private:
     // Shows question `number` as the driver does, again while its step stays, at most `showings`
     // times. Returns the transcript; a robot that got stuck shows in it.
     QStringList ask(int number, const Steps& script, int showings = 20) {
-        Form* dialog = question(number).dialog;
-        program->state.Schritt = number;
-        FlowRobot robot(script);
-        for (int shown = 0; shown < showings && program->state.Schritt == number && !ending(); ++shown)
-            dialog->showModal();
-        return robot.transcript + robot.unexpected;
+        return askAsDriver(*program, question(number).dialog, number, script, showings);
     }
 
     // The script that answers each showing of the question with the next answer and each message
@@ -205,11 +190,7 @@ private:
     Steps passEnding() { return {R::key(Qt::Key_E, Qt::AltModifier), R::key(Qt::Key_Return), infoOk()}; }
 
 private Q_SLOTS:
-    void init() {
-        program = std::make_unique<Velmorant>();
-        program->FVelmorant->show();
-        QVERIFY(QTest::qWaitForWindowExposed(program->FVelmorant.get()));
-    }
+    void init() { program = startProgram(); }
     void cleanup() { program.reset(); }
 
     void layout_data() {

@@ -1,0 +1,29 @@
+// What the flow tests of the quiz share: starting the program as main() does, showing one
+// question as the driver does, and writing expected transcripts.
+#pragma once
+
+#include "app/UHaupt.h"
+#include "support/FlowRobot.h"
+
+#include <QStringList>
+#include <memory>
+
+using Steps = QList<FlowRobot::Step>;
+
+// Creates every window and shows the welcome window, as the program starts.
+std::unique_ptr<Velmorant> startProgram();
+
+// Shows `dialog` as the driver does while the step stays `number`, at most `showings` times,
+// answered by `script`. Returns the transcript followed by any window the script did not expect.
+QStringList askAsDriver(Velmorant& program, toolkit::Form* dialog, int number, const Steps& script,
+                        int showings);
+
+// How a passed test goes on: the congratulations, "Ende", the membership notice, the info dialog.
+extern const QStringList afterPass;
+
+// Joins texts and lists of texts into one transcript.
+template <typename... Parts> QStringList seq(const Parts&... parts) {
+    QStringList all;
+    (all << ... << parts);
+    return all;
+}
