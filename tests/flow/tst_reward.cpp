@@ -7,6 +7,7 @@
 #include "dialogs/reward/Unit23.h"
 #include "dialogs/side/Unit18.h"
 #include "support/FlowRobot.h"
+#include "support/Processes.h"
 #include "toolkit/Printer.h"
 
 #include <QClipboard>
@@ -30,30 +31,6 @@ const QString congratulations = u"[SIE SIND JETZT BADISCHER STAATSBÜRGER]"_s;
 const QString nameEntry = u"[Velmorant]"_s;
 const QString sheet = u"[Urkunde]"_s;
 const QString membership = u"[Larvinor e.V.]"_s;
-
-QString sourceDir() {
-    const QString fromEnvironment = qEnvironmentVariable("VELMORANT_SOURCE_DIR");
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    return QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir().absoluteFilePath(u"../.."_s);
-}
-
-struct Finished {
-    int exitCode = -1;
-    QString output;
-};
-
-Finished run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAll())};
-}
 
 // Starts one of the private servers of scripts/ and returns the KEY=VALUE lines it prints.
 QHash<QString, QString> startServer(const QString& script, const QString& dir, QString& failure) {

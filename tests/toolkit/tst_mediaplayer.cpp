@@ -1,5 +1,6 @@
 // The media player on the real FluidSynth, playing into a private PulseAudio null sink whose
 // monitor is recorded; bad files, a missing or hung sound server and a missing SoundFont.
+#include "support/Processes.h"
 #include "toolkit/Error.h"
 #include "toolkit/MediaPlayer.h"
 
@@ -27,13 +28,6 @@ namespace {
 constexpr char childModeVariable[] = "VELMORANT_MEDIA_CHILD";
 constexpr int bytesPerFrame = 4; // parecord's default: 16-bit stereo
 constexpr int sampleRate = 44100;
-
-QString sourceDir() {
-    const QString fromEnvironment = qEnvironmentVariable("VELMORANT_SOURCE_DIR");
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    return QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir().absoluteFilePath(u"../.."_s);
-}
 
 // --- Standard MIDI File pieces --------------------------------------------------------------
 
@@ -73,23 +67,6 @@ QByteArray organFile(int ticks) {
 }
 
 // --- processes -------------------------------------------------------------------------------
-
-struct Finished {
-    int exitCode = -1;
-    QString output;
-};
-
-Finished run(const QString& program, const QStringList& arguments, int timeoutMs = 30000) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAll())};
-}
 
 // "Max level" of sox's statistics: 0 for silence, up to 1 at full scale.
 double maxLevel(const QString& wavFile) {

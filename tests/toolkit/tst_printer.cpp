@@ -1,6 +1,7 @@
 // Printing on a private CUPS server whose PDF printer (cups-pdf) writes into the test's folder:
 // the fit arithmetic, the image of a form, one page per job placed in the printable area, and
 // the failures Qt would report as success.
+#include "support/Processes.h"
 #include "toolkit/Error.h"
 #include "toolkit/Printer.h"
 
@@ -27,32 +28,6 @@ namespace {
 
 constexpr char childModeVariable[] = "VELMORANT_PRINTER_CHILD";
 constexpr int renderDpi = 144; // two pixels per point when checking the PDF
-
-QString sourceDir() {
-    const QString fromEnvironment = qEnvironmentVariable("VELMORANT_SOURCE_DIR");
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    return QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir().absoluteFilePath(u"../.."_s);
-}
-
-struct Finished {
-    int exitCode = -1;
-    QString output;
-};
-
-Finished run(const QString& program, const QStringList& arguments,
-             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAll())};
-}
 
 QString printError(const QImage& image) {
     try {

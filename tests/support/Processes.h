@@ -1,0 +1,20 @@
+// Running helper programs from tests (servers, pdfinfo, sox, the test binary itself) and
+// finding the project's scripts.
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+// The project's source folder: VELMORANT_SOURCE_DIR as CTest sets it, else beside this file.
+QString sourceDir();
+
+struct Finished {
+    int exitCode = -1; // -1 when the program crashed or had to be killed
+    QString output;    // standard output and error, merged
+};
+
+// Runs a program to its end, killing it after `timeoutMs`.
+Finished run(const QString& program, const QStringList& arguments, int timeoutMs = 60000);
+Finished run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+             int timeoutMs = 60000);
