@@ -67,6 +67,29 @@ def _wait_until(predicate, timeout, describe):
         time.sleep(POLL_INTERVAL)
 
 
+def empty_workdir(test):
+    """A fresh working folder for the program (so no "musik1.mid"), removed after `test`."""
+    workdir = tempfile.mkdtemp(prefix="velmorant-work-")
+    test.addCleanup(shutil.rmtree, workdir, True)
+    return workdir
+
+
+def start_app(test, session, workdir=None):
+    """Starts the program in `session` and in an empty working folder; stopped after `test`."""
+    app = App(session, workdir or empty_workdir(test))
+    test.addCleanup(app.stop)
+    app.start()
+    return app
+
+
+def children(accessible):
+    """The children of an accessible object that are still there."""
+    for index in range(accessible.childCount):
+        child = accessible.getChildAtIndex(index)
+        if child is not None:
+            yield child
+
+
 class DesktopSession:
     """Xvfb + openbox + session D-Bus + accessibility bus in a temporary home."""
 
@@ -349,12 +372,10 @@ class App:
         """Snapshots of the program's windows that are on screen."""
         result = []
         try:
-            for index in range(self._accessible.childCount):
-                window = self._accessible.getChildAtIndex(index)
-                if window is not None:
-                    snapshot = self._snapshot(window)
-                    if snapshot is not None:
-                        result.append(snapshot)
+            for window in children(self._accessible):
+                snapshot = self._snapshot(window)
+                if snapshot is not None:
+                    result.append(snapshot)
         except Exception:  # the program is ending, or a window closed while we read it
             pass
         return result
@@ -380,15 +401,11 @@ class App:
                 snapshot.fields.append(node.get_text(0, -1) or "*" * node.get_character_count())
             if states.contains(pyatspi.STATE_FOCUSED) and role != pyatspi.ROLE_PANEL:
                 snapshot.focus = node.name or node.getRoleName()
-            for index in range(node.childCount):
-                child = node.getChildAtIndex(index)
-                if child is not None:
-                    walk(child)
-
-        for index in range(window.childCount):
-            child = window.getChildAtIndex(index)
-            if child is not None:
+            for child in children(node):
                 walk(child)
+
+        for child in children(window):
+            walk(child)
         return snapshot
 
     def active_window(self):

@@ -8,12 +8,10 @@ every control that can be used; the options, no tab stops while none is chosen, 
 with the arrow keys."""
 
 import os
-import shutil
-import tempfile
 import time
 import unittest
 
-from desktop import App, DesktopError, DesktopSession
+from desktop import DesktopError, DesktopSession, children, empty_workdir, start_app
 from test_full_pass import FULL_PASS, JUMP_CODES, caption
 
 WINDOW_ROLES = ("dialog", "alert", "frame", "window")
@@ -79,11 +77,8 @@ class PrinterlessSession:
 
 class AccessibilityWalkTest(unittest.TestCase):
     def setUp(self):
-        workdir = tempfile.mkdtemp(prefix="velmorant-work-")
-        self.addCleanup(shutil.rmtree, workdir, True)
-        self.app = App(PrinterlessSession(session, os.path.join(workdir, "no-cups-here")), workdir)
-        self.addCleanup(self.app.stop)
-        self.app.start()
+        workdir = empty_workdir(self)
+        self.app = start_app(self, PrinterlessSession(session, os.path.join(workdir, "no-cups-here")), workdir)
         self.walked = []
 
     # --- reading ---------------------------------------------------------------
@@ -113,15 +108,11 @@ class AccessibilityWalkTest(unittest.TestCase):
                         states.contains(pyatspi.STATE_FOCUSED),
                     )
                 )
-                for index in range(node.childCount):
-                    child = node.getChildAtIndex(index)
-                    if child is not None:
-                        walk(child)
-
-            for index in range(window.childCount):
-                child = window.getChildAtIndex(index)
-                if child is not None:
+                for child in children(node):
                     walk(child)
+
+            for child in children(window):
+                walk(child)
             return Survey(window.name, window.getRoleName(), nodes)
         except Exception:  # a window closed while we read it
             return None

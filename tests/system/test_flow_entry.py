@@ -1,11 +1,9 @@
 """The real program's way in: the welcome window, the jump-code dialog and the info dialog,
 read through the accessibility bus and driven with real keys in a private desktop."""
 
-import shutil
-import tempfile
 import unittest
 
-from desktop import App, DesktopSession
+from desktop import DesktopSession, start_app
 
 TITLE = "Der Velmorant"
 JUMP_CODE_DIALOG = "Passworteingabe"
@@ -32,11 +30,7 @@ def is_emptied(window):
 class EntryFlowTest(unittest.TestCase):
     def setUp(self):
         # An empty working folder: no "musik1.mid".
-        workdir = tempfile.mkdtemp(prefix="velmorant-work-")
-        self.addCleanup(shutil.rmtree, workdir, True)
-        self.app = App(session, workdir)
-        self.addCleanup(self.app.stop)
-        self.app.start()
+        self.app = start_app(self, session)
 
     def expect_message(self, text):
         self.assertEqual(self.app.wait_for_message(text), text)

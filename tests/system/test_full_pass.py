@@ -3,11 +3,9 @@ real keys in a private desktop: a full pass from question 1 to 15 by keyboard al
 every message, and the ways a run fails: a wrong town at question 4, three wrong tries at
 question 12, giving up with Escape at question 10, and the near miss of the last question."""
 
-import shutil
-import tempfile
 import unittest
 
-from desktop import App, DesktopSession
+from desktop import DesktopSession, start_app
 
 TITLE = "Der Velmorant"
 JUMP_CODE_DIALOG = "Passworteingabe"
@@ -98,11 +96,7 @@ def caption(number):
 class FullPassTest(unittest.TestCase):
     def setUp(self):
         # An empty working folder: no "musik1.mid", so the congratulations stay silent.
-        workdir = tempfile.mkdtemp(prefix="velmorant-work-")
-        self.addCleanup(shutil.rmtree, workdir, True)
-        self.app = App(session, workdir)
-        self.addCleanup(self.app.stop)
-        self.app.start()
+        self.app = start_app(self, session)
 
     # --- the way through ------------------------------------------------------
 

@@ -4,14 +4,12 @@ the 2x renderings of our artwork, not the 1x ones upscaled. The program runs onc
 in one desktop; windows are shot by the X server."""
 
 import os
-import shutil
 import subprocess
-import tempfile
 import unittest
 
 from PIL import Image, ImageChops, ImageFilter, ImageStat
 
-from desktop import App, DesktopSession
+from desktop import DesktopSession, start_app
 
 # Room for the certificate sheet at twice its size.
 SCREEN = "2560x1600x24"
@@ -92,12 +90,7 @@ class Shot:
 class HiDpiTest(unittest.TestCase):
     def run_program(self, scale):
         session.scale = scale
-        workdir = tempfile.mkdtemp(prefix="velmorant-work-")
-        self.addCleanup(shutil.rmtree, workdir, True)
-        app = App(session, workdir)
-        self.addCleanup(app.stop)
-        app.start()
-        return app
+        return start_app(self, session)
 
     def shoot(self, app, scale, title, where=None):
         """Waits for the window and shoots its client area; notes where its pictures lie."""

@@ -11,7 +11,7 @@ import subprocess
 import tempfile
 import unittest
 
-from desktop import App, DesktopSession
+from desktop import App, DesktopSession, empty_workdir
 
 VERSION = "2.0.1.2"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
@@ -157,9 +157,7 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
     def test_installed_program_runs_no_then_info_then_ok(self):
-        workdir = tempfile.mkdtemp(prefix="velmorant-work-")
-        self.addCleanup(shutil.rmtree, workdir, True)
-        with DesktopSession() as session, App(session, workdir, self.path("usr/games/velmorant")) as app:
+        with DesktopSession() as session, App(session, empty_workdir(self), self.path("usr/games/velmorant")) as app:
             welcome = app.wait_for_window("Der Velmorant", where=lambda window: "Ja, klar!" in window.buttons)
             self.assertIn("Sind Sie bereit?", welcome.labels)
             app.key("alt+n")

@@ -14,7 +14,7 @@ import time
 import unittest
 import wave
 
-from desktop import App, DesktopSession
+from desktop import App, DesktopSession, empty_workdir
 
 SOURCE_DIR = os.environ.get("VELMORANT_SOURCE_DIR") or os.path.join(os.path.dirname(__file__), "..", "..")
 TITLE = "Der Velmorant"
@@ -176,8 +176,7 @@ class RewardTest(unittest.TestCase):
     def start(self, music=None, sound=True, printing=True, locale=None):
         """Starts the program in an empty working folder (with "musik1.mid" if given) and passes
         the test at question 15; returns when the congratulations are about to appear."""
-        self.workdir = tempfile.mkdtemp(prefix="velmorant-work-")
-        self.addCleanup(shutil.rmtree, self.workdir, True)
+        self.workdir = empty_workdir(self)
         if music is not None:
             with open(os.path.join(self.workdir, "musik1.mid"), "wb") as out:
                 out.write(music)
