@@ -62,3 +62,6 @@ private:
     bool answeringAgain_ = false;
     qint64 idleSince_ = 0;
 };
+
+// Scripts are data-driven test rows too.
+Q_DECLARE_METATYPE(FlowRobot::Step)

@@ -345,7 +345,5 @@ private Q_SLOTS:
     }
 };
 
-Q_DECLARE_METATYPE(FlowRobot::Step)
-
 QTEST_MAIN(FormToolkit)
 #include "tst_form.moc"
