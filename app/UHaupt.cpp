@@ -97,6 +97,8 @@ void TFVelmorant::BBJaClick() {
             state_.Schritt = Step::Ende;
             break;
         }
+        if (shown == 15)
+            program_.FText1->prepareMusic();
         dialog->showModal();
         if (isHiddenList(shown))
             state_.Schritt = Step::Passwort;

@@ -1,17 +1,19 @@
-// The media player on FluidSynth, loaded with dlopen at the first open so that start-up never
-// maps the synthesiser. Sound goes to the desktop's sound server through FluidSynth's pulseaudio
-// driver (PulseAudio, or PipeWire through pipewire-pulse), else through ALSA.
+// The media player on FluidSynth, loaded with dlopen by the player's worker thread when it is
+// first needed, so that start-up never maps the synthesiser. Sound goes to the desktop's sound server through
+// FluidSynth's pulseaudio driver (PulseAudio, or PipeWire through pipewire-pulse), else through ALSA.
 #include "toolkit/MediaPlayer.h"
 
 #include "toolkit/Error.h"
 
 #include <QByteArrayView>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <fluidsynth.h>
@@ -20,6 +22,8 @@
 #include <thread>
 #include <type_traits>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -27,12 +31,20 @@ namespace toolkit {
 
 namespace {
 
-constexpr qint64 maxMidiFileSize = 16 * 1024 * 1024;
-// A sound server that accepts the connection and never answers blocks the driver for ~30 s; an
-// open must fail within 2 s instead. The sound output gets what loading left of that, or at least
-// a second, which a working server never needs.
-constexpr auto openDeadline = std::chrono::milliseconds(1800);
-constexpr auto minimumSoundOutputWait = std::chrono::milliseconds(1000);
+// The loader keeps every event of the file in memory (about 50 bytes each, twice that under the
+// sanitizers). A tune needs far less than these limits: a dense piano piece of five minutes has
+// some 40 000 events in 200 KB.
+constexpr qint64 maxMidiFileSize = 1024 * 1024;
+constexpr quint32 maxMidiEvents = 200000;
+// Polyphony beyond what a General MIDI tune uses only costs memory: each voice takes ~10 KB.
+constexpr int polyphony = 64;
+// A sound server that accepts the connection and never answers blocks the driver for ~30 s; the
+// open is reported as failed after this time, which a working server never needs.
+constexpr std::chrono::milliseconds soundServerPatience(1500);
+constexpr std::chrono::milliseconds soundServerWatchInterval(50);
+// How long the end of the program waits for the device to close before it goes without: a
+// working server takes milliseconds, up to two seconds on an idle null sink.
+constexpr std::chrono::milliseconds closePatience(1000);
 
 QString quoted(const QString& text) {
     return u"„"_s + text + u"“"_s;
@@ -149,7 +161,8 @@ QByteArray readMidiFile(const QString& fileName) {
     if (!S_ISREG(status.st_mode))
         throw Error(u"%1 ist keine gewöhnliche Datei"_s.arg(quoted(fileName)));
     if (status.st_size > maxMidiFileSize)
-        throw Error(u"Die Datei %1 ist zu groß für eine MIDI-Datei"_s.arg(quoted(fileName)));
+        throw Error(u"Die Datei %1 ist zu groß für ein Musikstück: erlaubt ist höchstens 1 MB"_s.arg(
+            quoted(fileName)));
 
     QByteArray data(status.st_size, Qt::Uninitialized);
     qsizetype filled = 0;
@@ -167,6 +180,24 @@ QByteArray readMidiFile(const QString& fileName) {
     return data;
 }
 
+// FluidSynth's loader refuses these meta events with any other length; -1: any length.
+int requiredMetaLength(uchar type) {
+    switch (type) {
+    case 0x2f: // end of track
+        return 0;
+    case 0x51: // tempo
+        return 3;
+    case 0x54: // SMPTE offset
+        return 5;
+    case 0x58: // time signature
+        return 4;
+    case 0x59: // key signature
+        return 2;
+    default:
+        return -1;
+    }
+}
+
 quint32 bigEndian(const uchar* bytes, int count) {
     quint32 value = 0;
     for (int i = 0; i < count; ++i)
@@ -174,9 +205,9 @@ quint32 bigEndian(const uchar* bytes, int count) {
     return value;
 }
 
-// Walks every event of a track chunk: FluidSynth's parser trusts lengths that a damaged file may
-// get wrong. Running status carries over meta and system-exclusive events, as FluidSynth reads it.
-bool isWellFormedTrack(const uchar* track, quint32 length) {
+// Walks every event of a track chunk by the rules of FluidSynth's loader, which trusts lengths
+// that a damaged file may get wrong: a file it would read otherwise than written is refused.
+bool isWellFormedTrack(const uchar* track, quint32 length, quint32& events) {
     quint32 pos = 0;
     const auto readVariableLength = [&](quint32& value) {
         value = 0;
@@ -188,6 +219,8 @@ bool isWellFormedTrack(const uchar* track, quint32 length) {
         }
         return false;
     };
+    // The loader's running status is whatever status came last, meta and system-exclusive events
+    // included: a data byte after one of those would be read as another such event.
     uchar runningStatus = 0;
     while (pos < length) {
         quint32 skipped = 0;
@@ -200,22 +233,27 @@ bool isWellFormedTrack(const uchar* track, quint32 length) {
             status = runningStatus;
         else
             return false;
+        ++events;
 
         if (status == 0xff) {
+            runningStatus = 0;
             if (pos >= length)
                 return false;
             const uchar type = track[pos++];
             if (!readVariableLength(skipped) || skipped > length - pos)
                 return false;
+            if (const int required = requiredMetaLength(type); required >= 0 && skipped != quint32(required))
+                return false;
             pos += skipped;
             if (type == 0x2f) // end of track: the player reads no further
                 return true;
-        } else if (status == 0xf0 || status == 0xf7) {
+        } else if (status == 0xf0) {
+            runningStatus = 0;
             if (!readVariableLength(skipped) || skipped > length - pos)
                 return false;
             pos += skipped;
         } else if (status >= 0xf0) {
-            return false; // real-time and common messages have no place in a file
+            return false; // an escaped sequence (0xf7), real-time and common messages: not loaded
         } else {
             runningStatus = status;
             const quint32 dataBytes = (status & 0xe0) == 0xc0 ? 1 : 2; // program change, channel pressure
@@ -230,7 +268,8 @@ bool isWellFormedTrack(const uchar* track, quint32 length) {
 }
 
 // Why the data is not a playable Standard MIDI File, or an empty text when it is one.
-QString midiFileDefect(QByteArrayView file) {
+// Counts the events into `events`.
+QString midiFileDefect(QByteArrayView file, quint32& events) {
     const auto* bytes = reinterpret_cast<const uchar*>(file.data());
     const qsizetype size = file.size();
     if (size < 14 || std::memcmp(bytes, "MThd", 4) != 0 || bigEndian(bytes + 4, 4) != 6)
@@ -262,7 +301,7 @@ QString midiFileDefect(QByteArrayView file) {
             return u"sie ist unvollständig"_s;
         if (isTrack) {
             ++tracksFound;
-            if (!isWellFormedTrack(bytes + pos, length))
+            if (!isWellFormedTrack(bytes + pos, length, events))
                 return u"Spur %1 ist beschädigt"_s.arg(tracksFound);
         }
         pos += length;
@@ -310,93 +349,282 @@ struct SynthEngine {
     fluid_audio_driver_t* driver = nullptr;
 };
 
-namespace {
+// The one thread that loads, opens and closes engines, one job after the other. It holds every
+// engine it opened until told to release it, so that no other thread ever runs an engine's
+// destructor, which waits for the sound server.
+class SoundWorker {
+public:
+    explicit SoundWorker(QObject* receiver) : receiver_(receiver) {}
 
-// Starts the sound output on a thread of its own and waits a bounded time for it. A start that
-// hangs is abandoned: the thread keeps the engine and releases it whenever the driver gives up.
-void startSoundOutput(const std::shared_ptr<SynthEngine>& engine,
-                      std::chrono::steady_clock::time_point deadline) {
-    struct DriverStart {
-        std::mutex mutex;
-        std::condition_variable finished;
-        bool done = false;
-        bool abandoned = false;
-        fluid_audio_driver_t* driver = nullptr;
-    };
-    auto start = std::make_shared<DriverStart>();
-    try {
-        std::thread([owner = engine, start]() mutable {
-            fluid_audio_driver_t* driver = nullptr;
+    // Throws std::system_error when no thread can be started.
+    static std::shared_ptr<SoundWorker> start(QObject* receiver) {
+        auto worker = std::make_shared<SoundWorker>(receiver);
+        worker->thread_ = std::thread([worker] { worker->run(); });
+        return worker;
+    }
+
+    void post(std::function<void()> job) {
+        {
+            const std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+    }
+
+    // Runs `call` on the receiver's thread, unless the receiver is gone.
+    void reply(std::function<void()> call) {
+        const std::lock_guard lock(mutex_);
+        if (receiver_)
+            QMetaObject::invokeMethod(receiver_, std::move(call), Qt::QueuedConnection);
+    }
+
+    void forgetReceiver() {
+        const std::lock_guard lock(mutex_);
+        receiver_ = nullptr;
+    }
+
+    // Stops after the jobs posted so far and closes every engine. Returns whether that was done
+    // within `patience`; if not, the thread is left to itself with all it holds.
+    bool finish(std::chrono::milliseconds patience) {
+        std::unique_lock lock(mutex_);
+        stopping_ = true;
+        wake_.notify_one();
+        const bool done = finished_.wait_for(lock, patience, [this] { return hasFinished_; });
+        lock.unlock();
+        if (done)
+            thread_.join();
+        else
+            thread_.detach();
+        return done;
+    }
+
+    // How long the current call into the sound server has been waiting, zero when none runs.
+    std::chrono::milliseconds soundServerWait() const {
+        const auto since = soundServerSince_.load();
+        if (since == std::chrono::steady_clock::rep())
+            return {};
+        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::duration(now - since));
+    }
+
+    // --- on the worker thread ---
+
+    void prepare() {
+        if (prepared_)
+            return;
+        const FluidSynthApi& api = fluidSynth();
+        auto engine = std::make_shared<SynthEngine>(api);
+        engine->settings = api.newSettings();
+        if (!engine->settings)
+            throw unknownError();
+        const QString soundFont = defaultSoundFont(api, engine->settings);
+        // Loading only the instruments in use keeps the first note quick and the memory small:
+        // FluidR3_GM (148 MB) takes 700 ms to load whole and 160 ms this way, TimGM6mb (6 MB) 70 ms
+        // and 40 ms.
+        api.setInt(engine->settings, "synth.dynamic-sample-loading", 1);
+        api.setInt(engine->settings, "synth.polyphony", polyphony);
+        engine->synth = api.newSynth(engine->settings);
+        if (!engine->synth)
+            throw unknownError();
+        if (api.loadSoundFont(engine->synth, QFile::encodeName(soundFont).constData(), 1) == FLUID_FAILED)
+            throw cannotPlay(u"die SoundFont-Datei %1 nicht geladen werden kann"_s.arg(quoted(soundFont)));
+        prepared_ = std::move(engine);
+    }
+
+    std::shared_ptr<SynthEngine> open(const QString& fileName, const QString& deviceType) {
+        if (!deviceType.isEmpty() && deviceType.compare(u"Sequencer"_s, Qt::CaseInsensitive) != 0)
+            throw Error(u"Der Gerätetyp %1 wird nicht unterstützt"_s.arg(quoted(deviceType)));
+        const QByteArray midi = readMidiFile(fileName);
+        quint32 events = 0;
+        if (const QString defect = midiFileDefect(midi, events); !defect.isEmpty())
+            throw Error(u"Die Datei %1 ist keine gültige MIDI-Datei: %2"_s.arg(quoted(fileName), defect));
+        if (events > maxMidiEvents)
+            throw Error(
+                u"Die Datei %1 ist zu lang für ein Musikstück: sie enthält %2 MIDI-Ereignisse, erlaubt "
+                "sind höchstens %3"_s.arg(quoted(fileName))
+                    .arg(events)
+                    .arg(maxMidiEvents));
+
+        prepare();
+        std::shared_ptr<SynthEngine> engine = std::exchange(prepared_, nullptr);
+        const FluidSynthApi& api = engine->api;
+        engine->player = api.newPlayer(engine->synth);
+        if (!engine->player || api.addToPlayer(engine->player, midi.constData(), midi.size()) != FLUID_OK)
+            throw unknownError();
+        {
+            const SoundServerCall call(soundServerSince_);
             for (const char* name : {"pulseaudio", "alsa"}) {
-                owner->api.setString(owner->settings, "audio.driver", name);
-                driver = owner->api.newAudioDriver(owner->settings, owner->synth);
-                if (driver)
+                api.setString(engine->settings, "audio.driver", name);
+                engine->driver = api.newAudioDriver(engine->settings, engine->synth);
+                if (engine->driver)
                     break;
             }
-            std::unique_lock lock(start->mutex);
-            if (start->abandoned) {
-                lock.unlock();
-                if (driver)
-                    owner->api.deleteAudioDriver(driver);
-                return;
+        }
+        if (!engine->driver)
+            throw cannotPlay(u"weder ein Soundserver (PulseAudio oder PipeWire) noch ALSA erreichbar ist"_s);
+        engines_.push_back(engine);
+        return engine;
+    }
+
+    // An open that waits behind this is not blamed on the sound server: on an idle null sink a
+    // working server takes up to two seconds to let a stream go.
+    void release(std::shared_ptr<SynthEngine>& engine) {
+        std::erase(engines_, engine);
+        engine.reset();
+    }
+
+private:
+    // Marks the time spent in a call that may wait for the sound server.
+    class SoundServerCall {
+    public:
+        explicit SoundServerCall(std::atomic<std::chrono::steady_clock::rep>& since) : since_(since) {
+            since_ = std::chrono::steady_clock::now().time_since_epoch().count();
+        }
+        ~SoundServerCall() { since_ = std::chrono::steady_clock::rep(); }
+        SoundServerCall(const SoundServerCall&) = delete;
+        SoundServerCall& operator=(const SoundServerCall&) = delete;
+
+    private:
+        std::atomic<std::chrono::steady_clock::rep>& since_;
+    };
+
+    void run() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+                if (jobs_.empty())
+                    break;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
             }
-            start->driver = driver;
-            owner.reset(); // the waiting open() owns the engine alone again
-            start->done = true;
-            start->finished.notify_one();
-        }).detach();
-    } catch (const std::system_error&) {
-        throw unknownError();
+            job();
+        }
+        engines_.clear();
+        prepared_.reset();
+        const std::lock_guard lock(mutex_);
+        hasFinished_ = true;
+        finished_.notify_all();
     }
 
-    std::unique_lock lock(start->mutex);
-    deadline = std::max(deadline, std::chrono::steady_clock::now() + minimumSoundOutputWait);
-    if (!start->finished.wait_until(lock, deadline, [&] { return start->done; })) {
-        start->abandoned = true;
-        throw cannotPlay(u"der Soundserver nicht antwortet"_s);
-    }
-    if (!start->driver)
-        throw cannotPlay(u"weder ein Soundserver (PulseAudio oder PipeWire) noch ALSA erreichbar ist"_s);
-    engine->driver = start->driver;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable finished_;
+    std::deque<std::function<void()>> jobs_;
+    bool stopping_ = false;
+    bool hasFinished_ = false;
+    QObject* receiver_;
+    std::thread thread_;
+    std::atomic<std::chrono::steady_clock::rep> soundServerSince_{};
+    // Used on the worker thread only.
+    std::shared_ptr<SynthEngine> prepared_;
+    std::vector<std::shared_ptr<SynthEngine>> engines_;
+};
+
+MediaPlayer::MediaPlayer(QObject* parent) : QObject(parent) {
+    soundServerWatch_.setInterval(soundServerWatchInterval);
+    connect(&soundServerWatch_, &QTimer::timeout, this, &MediaPlayer::checkSoundServer);
 }
-
-} // namespace
-
-MediaPlayer::MediaPlayer(QObject* parent) : QObject(parent) {}
 
 MediaPlayer::~MediaPlayer() {
-    close();
+    if (!worker_)
+        return;
+    worker_->forgetReceiver();
+    // Answers on their way hold engines too: the worker must be the last to let them go.
+    QCoreApplication::removePostedEvents(this);
+    engine_.reset();
+    adoptable_.reset();
+    worker_->finish(closePatience);
 }
 
-void MediaPlayer::open() {
-    const auto deadline = std::chrono::steady_clock::now() + openDeadline;
+SoundWorker* MediaPlayer::worker() {
+    if (!worker_) {
+        try {
+            worker_ = SoundWorker::start(this);
+        } catch (const std::system_error&) {
+            return nullptr;
+        }
+    }
+    return worker_.get();
+}
+
+void MediaPlayer::prepare() {
+    if (SoundWorker* worker = this->worker())
+        worker->post([worker] {
+            try {
+                worker->prepare();
+            } catch (const std::exception&) {
+                // The open tries again and reports why.
+            }
+        });
+}
+
+void MediaPlayer::open(Opened opened) {
     close();
-    if (!deviceType_.isEmpty() && deviceType_.compare(u"Sequencer"_s, Qt::CaseInsensitive) != 0)
-        throw Error(u"Der Gerätetyp %1 wird nicht unterstützt"_s.arg(quoted(deviceType_)));
+    opened_ = std::move(opened);
+    if (adoptable_) {
+        engine_ = std::move(adoptable_);
+        answerLater({});
+    } else if (!attemptRunning_) {
+        startAttempt();
+    } else if (!hangingCause_.isEmpty()) {
+        answerLater(hangingCause_);
+    }
+}
 
-    const QByteArray midi = readMidiFile(fileName_);
-    if (const QString defect = midiFileDefect(midi); !defect.isEmpty())
-        throw Error(u"Die Datei %1 ist keine gültige MIDI-Datei: %2"_s.arg(quoted(fileName_), defect));
+void MediaPlayer::startAttempt() {
+    SoundWorker* worker = this->worker();
+    if (!worker) {
+        answerLater(unknownError().text());
+        return;
+    }
+    attemptRunning_ = true;
+    hangingCause_.clear();
+    worker->post([worker, this, fileName = fileName_, deviceType = deviceType_] {
+        std::shared_ptr<SynthEngine> engine;
+        QString failure;
+        try {
+            engine = worker->open(fileName, deviceType);
+        } catch (const Error& error) {
+            failure = error.text();
+        } catch (const std::exception&) {
+            failure = unknownError().text();
+        }
+        worker->reply([this, engine, failure] { attemptFinished(engine, failure); });
+    });
+    soundServerWatch_.start();
+}
 
-    const FluidSynthApi& api = fluidSynth();
-    auto engine = std::make_shared<SynthEngine>(api);
-    engine->settings = api.newSettings();
-    if (!engine->settings)
-        throw unknownError();
-    const QString soundFont = defaultSoundFont(api, engine->settings);
-    // Loading only the instruments in use keeps the first note quick: FluidR3_GM (148 MB) takes
-    // 700 ms to load whole and 160 ms this way, TimGM6mb (6 MB) 70 ms and 40 ms.
-    api.setInt(engine->settings, "synth.dynamic-sample-loading", 1);
-    engine->synth = api.newSynth(engine->settings);
-    if (!engine->synth)
-        throw unknownError();
-    if (api.loadSoundFont(engine->synth, QFile::encodeName(soundFont).constData(), 1) == FLUID_FAILED)
-        throw cannotPlay(u"die SoundFont-Datei %1 nicht geladen werden kann"_s.arg(quoted(soundFont)));
-    engine->player = api.newPlayer(engine->synth);
-    if (!engine->player || api.addToPlayer(engine->player, midi.constData(), midi.size()) != FLUID_OK)
-        throw unknownError();
-    startSoundOutput(engine, deadline);
+void MediaPlayer::attemptFinished(std::shared_ptr<SynthEngine> engine, const QString& failure) {
+    attemptRunning_ = false;
+    hangingCause_.clear();
+    soundServerWatch_.stop();
+    if (!opened_) { // answered already: a late success waits for the next request
+        adoptable_ = std::move(engine);
+        return;
+    }
     engine_ = std::move(engine);
+    answer(failure);
+}
+
+void MediaPlayer::checkSoundServer() {
+    if (!attemptRunning_ || !hangingCause_.isEmpty() || worker_->soundServerWait() < soundServerPatience)
+        return;
+    soundServerWatch_.stop();
+    hangingCause_ = cannotPlay(u"der Soundserver nicht antwortet"_s).text();
+    answer(hangingCause_);
+}
+
+void MediaPlayer::answerLater(const QString& failure) {
+    QMetaObject::invokeMethod(
+        this, [this, failure] { answer(failure); }, Qt::QueuedConnection);
+}
+
+void MediaPlayer::answer(const QString& failure) {
+    if (const Opened opened = std::exchange(opened_, nullptr))
+        opened(failure);
 }
 
 void MediaPlayer::play() {
@@ -405,7 +633,10 @@ void MediaPlayer::play() {
 }
 
 void MediaPlayer::close() {
-    engine_.reset();
+    if (engine_)
+        worker_->post([worker = worker_.get(), engine = std::exchange(engine_, nullptr)]() mutable {
+            worker->release(engine);
+        });
 }
 
 } // namespace toolkit

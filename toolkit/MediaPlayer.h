@@ -1,21 +1,31 @@
 // An invisible media player for MIDI files: open a file on the sequencer, play it without waiting,
 // close it. The synthesiser (FluidSynth with the system's General MIDI SoundFont) is loaded only
-// at the first open, so a program that never plays music never pays for it.
+// when asked to prepare or at the first open, so a program that never plays music never pays for
+// it. All the slow work (loading, the sound server) runs on one worker thread of the player's own:
+// the calling thread never waits for it.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace toolkit {
 
 struct SynthEngine;
+class SoundWorker;
 
 class MediaPlayer : public QObject {
     Q_OBJECT
 
 public:
+    // Gets an empty text once the device is open, else why it could not be opened (German).
+    using Opened = std::function<void(const QString& failure)>;
+
     explicit MediaPlayer(QObject* parent = nullptr);
+    // Hands the device to the worker to close. Waits a bounded time for that, so the program
+    // ends even when the sound server hangs.
     ~MediaPlayer() override;
 
     void setDeviceType(const QString& deviceType) { deviceType_ = deviceType; }
@@ -24,20 +34,41 @@ public:
     void setFileName(const QString& fileName) { fileName_ = fileName; }
     const QString& fileName() const { return fileName_; }
 
-    // Opens the file on the device and waits until that is done; a device already open is closed
-    // first. Throws toolkit::Error with a German text when the file, the synthesiser or the sound
-    // output cannot be used. Returns within about two seconds even when the sound server hangs.
-    void open();
+    // Loads the synthesiser and its SoundFont in the background, so that a later open is quick.
+    // Reads no music file and does not touch the sound server.
+    void prepare();
+    // Opens the file on the device in the background; a device already open is closed first.
+    // `opened` runs later on this object's thread, never inside this call. At most one open is
+    // under way: a request while one runs takes over its answer, and one that the sound server
+    // keeps waiting (about 1.5 s) is answered at once with that cause until it finishes. An
+    // open that succeeds after its answer was given is taken by the next request.
+    void open(Opened opened);
     // Starts playing from the current position without waiting; failures are not reported.
     void play();
     // Stops the music and releases the device; does nothing when it is not open.
     void close();
     bool isOpen() const { return engine_ != nullptr; }
+    // An open has been asked for and not answered yet.
+    bool isOpening() const { return opened_ != nullptr; }
 
 private:
+    void startAttempt();
+    void attemptFinished(std::shared_ptr<SynthEngine> engine, const QString& failure);
+    void checkSoundServer();
+    void answer(const QString& failure);
+    void answerLater(const QString& failure);
+    // Null when no thread can be started.
+    SoundWorker* worker();
+
     QString deviceType_;
     QString fileName_;
+    std::shared_ptr<SoundWorker> worker_;
     std::shared_ptr<SynthEngine> engine_;
+    std::shared_ptr<SynthEngine> adoptable_; // opened after its answer had been given
+    Opened opened_;
+    bool attemptRunning_ = false;
+    QString hangingCause_; // set once the running attempt was reported as hanging
+    QTimer soundServerWatch_;
 };
 
 } // namespace toolkit

@@ -2,6 +2,10 @@
 // failed open is reported and tried again at the next showing.
 #include "dialogs/reward/Unit16.h"
 
+#include "toolkit/MessageBox.h"
+
+#include <QTimer>
+
 using namespace toolkit;
 using namespace Qt::StringLiterals;
 
@@ -31,11 +35,28 @@ TFText1::TFText1(QuizState& state)
     BtnOK->onClick([this] { BtnOKClick(); });
 }
 
+void TFText1::prepareMusic() {
+    if (state_.MusikDa && state_.MusikAusstehend)
+        MediaPlayer1->prepare();
+}
+
 void TFText1::FormActivate() {
     if (!state_.MusikDa || !state_.MusikAusstehend)
         return;
-    // A failed open throws: the music stays pending, so the next showing tries again.
-    MediaPlayer1->open();
+    // The hook runs before the first frame: the open starts once that is painted, and the window
+    // answers the user while it runs.
+    QTimer::singleShot(
+        0, this, [this] { MediaPlayer1->open([this](const QString& failure) { MusicOpened(failure); }); });
+}
+
+void TFText1::MusicOpened(const QString& failure) {
+    if (!failure.isEmpty()) {
+        // The music stays pending, so the next showing tries again and reports again; a failure
+        // that comes after this showing has ended is left to the next one.
+        if (isShowingModally())
+            showError(failure);
+        return;
+    }
     MediaPlayer1->play();
     state_.MusikAusstehend = false;
 }

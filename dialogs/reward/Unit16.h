@@ -24,8 +24,12 @@ public:
     toolkit::Button* BtnUrkunde;
     toolkit::Button* BtnOK;
 
+    // The run has reached the last question: the synthesiser loads in the background meanwhile.
+    void prepareMusic();
+
 private:
     void FormActivate();
+    void MusicOpened(const QString& failure);
     void BtnUrkundeClick();
     void BtnOKClick();
 

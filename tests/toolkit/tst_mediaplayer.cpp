@@ -1,7 +1,6 @@
 // The media player on the real FluidSynth, playing into a private PulseAudio null sink whose
 // monitor is recorded; bad files, a missing or hung sound server and a missing SoundFont.
 #include "support/Processes.h"
-#include "toolkit/Error.h"
 #include "toolkit/MediaPlayer.h"
 
 #include <QCoreApplication>
@@ -11,9 +10,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <csignal>
 #include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -160,18 +161,39 @@ private:
     bool listening_ = false;
 };
 
+// The process's threads and resident memory, from /proc.
+int threadCount() {
+    return int(QDir(u"/proc/self/task"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+qint64 statusKb(const QByteArray& field) {
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(QByteArray(field + ':')))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// The private PulseAudio's process, to stop and resume it.
+pid_t soundServerPid(const QString& soundDir) {
+    QFile pidFile(soundDir + u"/pulseaudio.pid"_s);
+    return pidFile.open(QIODevice::ReadOnly) ? pid_t(pidFile.readAll().trimmed().toInt()) : 0;
+}
+
 bool isFluidSynthMapped() {
     QFile maps(u"/proc/self/maps"_s);
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libfluidsynth");
 }
 
+// Opens and waits for the answer: empty when the device is open, else the error text.
 QString openError(MediaPlayer& player) {
-    try {
-        player.open();
-    } catch (const toolkit::Error& error) {
-        return error.text();
-    }
-    return {};
+    const auto answer = std::make_shared<std::optional<QString>>();
+    player.open([answer](const QString& failure) { *answer = failure; });
+    if (!QTest::qWaitFor([&] { return answer->has_value(); }, 10000))
+        return u"no answer within 10 s"_s;
+    return **answer;
 }
 
 // Child modes, run by the test in a process of their own.
@@ -192,6 +214,18 @@ int runChild(const QByteArray& mode) {
         QThread::msleep(500);
         return 0; // the player closes on the way out, with music playing
     }
+    if (mode == "exit-while-server-hangs") {
+        if (const QString error = openError(player); !error.isEmpty()) {
+            QTextStream(stdout) << error << Qt::endl;
+            return 1;
+        }
+        player.play();
+        QThread::msleep(300);
+        kill(pid_t(qEnvironmentVariableIntValue("VELMORANT_SOUND_SERVER_PID")), SIGSTOP);
+        QThread::msleep(500); // the audio thread now waits in the sound server's write
+        QTextStream(stdout) << "ending" << Qt::endl;
+        return 0;
+    }
     return 2;
 }
 
@@ -204,6 +238,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void synthesiserIsNotLoadedBeforeFirstOpen();
+    void preparingLoadsOnlyTheSynthesiser();
     void refusesWhatItCannotPlay_data();
     void refusesWhatItCannotPlay();
     void playsToTheSoundServer();
@@ -211,6 +246,13 @@ private Q_SLOTS:
     void acceptsWellFormedFiles();
     void closeStopsTheMusic();
     void programEndsCleanlyWhileMusicPlays();
+    void refusesWhatTheLoaderWouldMisread_data();
+    void refusesWhatTheLoaderWouldMisread();
+    void playsWhatTheLoaderReads_data();
+    void playsWhatTheLoaderReads();
+    void largestAcceptedFileKeepsMemoryBounded();
+    void stoppedSoundServerKeepsOneAttemptAndRecovers();
+    void programEndsWhenTheSoundServerHangsDuringPlayback();
     void missingSoundFontIsAnOpenFailure();
     void missingSoundServerFailsWithinTwoSeconds();
     // Last: its abandoned driver start keeps running in the background for about 30 s.
@@ -291,8 +333,9 @@ void TestMediaPlayer::refusesWhatItCannotPlay_data() {
     if (geteuid() != 0) // root reads every file
         QTest::newRow("unreadable") << u"unreadable.mid"_s << QByteArray() << u"Sequencer"_s
                                     << u"Die Datei „unreadable.mid“ kann nicht gelesen werden"_s;
-    QTest::newRow("too big") << u"big.mid"_s << QByteArray() << u"Sequencer"_s
-                             << u"Die Datei „big.mid“ ist zu groß für eine MIDI-Datei"_s;
+    QTest::newRow("too big")
+        << u"big.mid"_s << QByteArray() << u"Sequencer"_s
+        << u"Die Datei „big.mid“ ist zu groß für ein Musikstück: erlaubt ist höchstens 1 MB"_s;
     QTest::newRow("other device type") << u"organ.mid"_s << organFile(96) << u"CDAudio"_s
                                        << u"Der Gerätetyp „CDAudio“ wird nicht unterstützt"_s;
     addFile("empty", QByteArray(""), u"der MIDI-Dateikopf fehlt"_s);
@@ -476,6 +519,220 @@ void TestMediaPlayer::programEndsCleanlyWhileMusicPlays() {
     qunsetenv(childModeVariable);
     QVERIFY2(child.exitCode == 0, qPrintable(child.output));
     QVERIFY2(timer.elapsed() < 5000, "the program took long to end while music played");
+}
+
+// Files whose events FluidSynth's loader would read otherwise than they are written: its running
+// status is the last status byte even after meta and system-exclusive events, it knows no
+// escaped sequences, and it refuses five meta events of another length (found by loading such
+// files with the library itself).
+void TestMediaPlayer::refusesWhatTheLoaderWouldMisread_data() {
+    QTest::addColumn<QByteArray>("track");
+    QTest::addColumn<QString>("reason");
+    const QString broken = u"Spur 1 ist beschädigt"_s;
+    QTest::newRow("running status after a meta event")
+        << bytes({0x00, 0xc0, 0x05, 0x00, 0xff, 0x01, 0x00, 0x00, 0x13, 0xff, 0xff, 0xff, 0x7f, 0xff, 0x2f,
+                  0x00})
+        << broken;
+    QTest::newRow("running status after a system-exclusive event")
+        << bytes({0x00, 0x90, 60, 100, 0x00, 0xf0, 0x02, 0x7e, 0xf7, 0x00, 60, 0}) + endOfTrack << broken;
+    QTest::newRow("escaped sequence") << bytes({0x00, 0xf7, 0x02, 0x7e, 0x7f}) + organChord(96) << broken;
+    QTest::newRow("end of track with data") << bytes({0x00, 0xff, 0x2f, 0x01, 0x00}) << broken;
+    QTest::newRow("tempo of two bytes")
+        << bytes({0x00, 0xff, 0x51, 0x02, 0x07, 0xa1}) + organChord(96) << broken;
+    QTest::newRow("SMPTE offset of four bytes")
+        << bytes({0x00, 0xff, 0x54, 0x04, 0x60, 0, 0, 0}) + organChord(96) << broken;
+    QTest::newRow("time signature of five bytes")
+        << bytes({0x00, 0xff, 0x58, 0x05, 4, 2, 24, 8, 0}) + organChord(96) << broken;
+    QTest::newRow("key signature of three bytes")
+        << bytes({0x00, 0xff, 0x59, 0x03, 0, 0, 0}) + organChord(96) << broken;
+    // Beyond what a tune needs: 200 001 notes in 600 KB.
+    QByteArray many = bytes({0x00, 0x90, 60, 0});
+    for (int i = 0; i < 200000; ++i)
+        many += bytes({0x00, 60, 0});
+    QTest::newRow("too many events")
+        << many + endOfTrack
+        << u"zu lang für ein Musikstück: sie enthält 200002 MIDI-Ereignisse, erlaubt "
+           "sind höchstens 200000"_s;
+}
+
+void TestMediaPlayer::refusesWhatTheLoaderWouldMisread() {
+    QFETCH(QByteArray, track);
+    QFETCH(QString, reason);
+    QVERIFY(writeFile(u"misread.mid"_s, header(0, 1) + chunk("MTrk", track)));
+    MediaPlayer player;
+    player.setFileName(u"misread.mid"_s);
+    const QString error = openError(player);
+    QVERIFY2(error == u"Die Datei „misread.mid“ ist keine gültige MIDI-Datei: "_s + reason ||
+                 error == u"Die Datei „misread.mid“ ist "_s + reason,
+             qPrintable(error));
+    QVERIFY(!player.isOpen());
+}
+
+// Files at the edges of the loader's rules, each ending in an organ chord: the loader must really
+// read them as written, which the chord in the recording shows.
+void TestMediaPlayer::playsWhatTheLoaderReads_data() {
+    QTest::addColumn<QByteArray>("events");
+    QTest::newRow("a status byte after a system-exclusive event")
+        << bytes({0x00, 0xf0, 0x03, 0x7e, 0x7f, 0xf7});
+    QTest::newRow("empty text, a meta event of an unknown type")
+        << bytes({0x00, 0xff, 0x01, 0x00, 0x00, 0xff, 0x60, 0x01, 0x00});
+    QTest::newRow("tempo, SMPTE offset, time and key signature of their lengths")
+        << bytes({0x00, 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20, 0x00, 0xff, 0x54, 0x05, 0x60, 0,    0, 0,
+                  0,    0x00, 0xff, 0x58, 0x04, 4,    2,    24,   8,    0x00, 0xff, 0x59, 0x02, 0, 0});
+    QTest::newRow("a long sequencer-specific event")
+        << bytes({0x00, 0xff, 0x7f, 0x82, 0x00}) + QByteArray(256, '\x11');
+}
+
+void TestMediaPlayer::playsWhatTheLoaderReads() {
+    QFETCH(QByteArray, events);
+    if (server_.isEmpty())
+        QSKIP(qPrintable(serverFailure_));
+    QVERIFY(writeFile(u"edge.mid"_s, header(0, 1) + chunk("MTrk", events + organChord(192))));
+    const QString wav = dir_.filePath(u"edge.wav"_s);
+    QFile::remove(wav); // the last row's recording would pass for this one's start
+    Recording recording(server_, sink_, wav);
+    QVERIFY2(recording.waitUntilRecording(), "parecord did not start recording");
+    MediaPlayer player;
+    player.setFileName(u"edge.mid"_s);
+    QCOMPARE(openError(player), QString());
+    player.play();
+    QThread::msleep(800);
+    recording.stop();
+    const double level = maxLevel(wav);
+    QVERIFY2(level > 0.05, qPrintable(u"the loader played nothing (max level %1)"_s.arg(level)));
+}
+
+// The largest file the player accepts costs a bounded amount of memory once the loader has read
+// it, far below the 270 MB of a 16 MB file.
+void TestMediaPlayer::largestAcceptedFileKeepsMemoryBounded() {
+    if (server_.isEmpty())
+        QSKIP(qPrintable(serverFailure_));
+    QByteArray track = bytes({0x00, 0x90, 60, 0});
+    for (int i = 0; i < 199998; ++i)
+        track += bytes({0x00, 60, 0});
+    QVERIFY(writeFile(u"largest.mid"_s, header(0, 1) + chunk("MTrk", track + endOfTrack)));
+    MediaPlayer warmUp; // the synthesiser and SoundFont are not what this measures
+    warmUp.setFileName(u"largest.mid"_s);
+    warmUp.prepare();
+    QFile clearRefs(u"/proc/self/clear_refs"_s);
+    QVERIFY(clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1); // resets the peak
+    clearRefs.close();
+    const qint64 before = statusKb("VmRSS");
+    MediaPlayer player;
+    player.setFileName(u"largest.mid"_s);
+    QCOMPARE(openError(player), QString());
+    player.play(); // the loader reads the events now
+    QThread::msleep(500);
+    const qint64 grown = statusKb("VmHWM") - before;
+    qInfo("the largest accepted file raised the peak by %lld KB", grown);
+    QVERIFY2(grown < 64 * 1024, qPrintable(u"%1 KB"_s.arg(grown)));
+}
+
+void TestMediaPlayer::preparingLoadsOnlyTheSynthesiser() {
+    if (isFluidSynthMapped())
+        QSKIP("an earlier test has loaded the synthesiser");
+    MediaPlayer player;
+    player.setFileName(u"not-read-yet.mid"_s);
+    player.prepare();
+    QVERIFY(QTest::qWaitFor(isFluidSynthMapped, 5000));
+    // The file is read at the open, not before: it may come or go in between.
+    QCOMPARE(openError(player), u"Die Datei „not-read-yet.mid“ wurde nicht gefunden"_s);
+    QVERIFY(writeFile(u"not-read-yet.mid"_s, organFile(96)));
+    if (!server_.isEmpty())
+        QCOMPARE(openError(player), QString());
+}
+
+// A sound server that stops answering while the device opens: one attempt waits, every later
+// request gets the same cause at once, threads and memory stay as they are, and once the server
+// answers again the waiting attempt opens the device for the next request.
+void TestMediaPlayer::stoppedSoundServerKeepsOneAttemptAndRecovers() {
+    if (server_.isEmpty())
+        QSKIP(qPrintable(serverFailure_));
+    const pid_t server = soundServerPid(soundDir_);
+    QVERIFY(server > 0);
+    QVERIFY(writeFile(u"organ.mid"_s, organFile(192)));
+    MediaPlayer player;
+    player.setFileName(u"organ.mid"_s);
+    player.prepare(); // the synthesiser's own threads and memory are not what this counts
+
+    QCOMPARE(kill(server, SIGSTOP), 0);
+    auto resume = qScopeGuard([server] { kill(server, SIGCONT); });
+    const QString hanging = u"Die Musik kann nicht abgespielt werden, weil der Soundserver nicht antwortet"_s;
+    QCOMPARE(openError(player), hanging);
+    const int threads = threadCount();
+    const qint64 resident = statusKb("VmRSS");
+    for (int retry = 2; retry <= 20; ++retry) {
+        QElapsedTimer answered;
+        answered.start();
+        QCOMPARE(openError(player), hanging);
+        // Not another wait for the server: that takes 1.5 s.
+        QVERIFY2(answered.elapsed() < 1000,
+                 qPrintable(u"retry %1 waited %2 ms"_s.arg(retry).arg(answered.elapsed())));
+    }
+    QCOMPARE(threadCount(), threads);
+    const qint64 grown = statusKb("VmRSS") - resident;
+    QVERIFY2(grown < 2048, qPrintable(u"19 retries took %1 KB"_s.arg(grown)));
+    QVERIFY(!player.isOpen());
+
+    resume.dismiss();
+    QCOMPARE(kill(server, SIGCONT), 0);
+    QString answer = hanging;
+    QElapsedTimer waited;
+    waited.start();
+    while (answer == hanging && waited.elapsed() < 10000) {
+        QTest::qWait(100);
+        answer = openError(player);
+    }
+    QCOMPARE(answer, QString());
+    const QString wav = dir_.filePath(u"recovered.wav"_s);
+    Recording recording(server_, sink_, wav);
+    QVERIFY2(recording.waitUntilRecording(), "parecord did not start recording");
+    player.play();
+    QThread::msleep(800);
+    recording.stop();
+    QVERIFY2(maxLevel(wav) > 0.05, "no music once the sound server answered again");
+}
+
+// The sound server stops while the music plays and the program ends: the audio thread waits in
+// the server's write for good, and the program still ends at once, with status 0.
+void TestMediaPlayer::programEndsWhenTheSoundServerHangsDuringPlayback() {
+    if (server_.isEmpty())
+        QSKIP(qPrintable(serverFailure_));
+    const pid_t server = soundServerPid(soundDir_);
+    QVERIFY(server > 0);
+    QVERIFY(writeFile(u"long.mid"_s, organFile(96 * 20)));
+    auto resume = qScopeGuard([server] { kill(server, SIGCONT); });
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(childModeVariable), u"exit-while-server-hangs"_s);
+    environment.insert(u"VELMORANT_MEDIA_FILE"_s, u"long.mid"_s);
+    environment.insert(u"VELMORANT_SOUND_SERVER_PID"_s, QString::number(server));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForStarted());
+    QByteArray output;
+    QElapsedTimer waited;
+    waited.start();
+    while (!output.contains("ending\n") && child.state() != QProcess::NotRunning &&
+           waited.elapsed() < 20000) {
+        child.waitForReadyRead(100);
+        output += child.readAll();
+    }
+    QVERIFY2(output.contains("ending\n"), output.constData());
+    QElapsedTimer ending;
+    ending.start();
+    const bool ended = child.waitForFinished(5000);
+    const qint64 endingMs = ending.elapsed();
+    if (!ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    QVERIFY2(ended, "the program hangs on its way out");
+    qInfo("the program ended %lld ms after it was told to, with the sound server stopped", endingMs);
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY2(endingMs < 2000, qPrintable(u"ending took %1 ms"_s.arg(endingMs)));
 }
 
 QString TestMediaPlayer::childOpenError(const QStringList& wrapper, const QString& fileName) {
