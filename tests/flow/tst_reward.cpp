@@ -10,15 +10,21 @@
 #include "support/Processes.h"
 #include "toolkit/Printer.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <unistd.h>
 
 using Steps = QList<FlowRobot::Step>;
@@ -141,6 +147,42 @@ private:
         return QRegularExpression(u"^Pages:\\s+(\\d+)$"_s, QRegularExpression::MultilineOption)
             .match(info.output)
             .captured(1);
+    }
+
+    // Shows the congratulations modally like the driver; waits for one error box over them, reads
+    // and closes it, then leaves the dialog with `leave` (real keys). Returns the boxes' texts.
+    QStringList showCongratulationsExpectingAnError(const std::function<void(QWidget*)>& leave) {
+        QStringList boxes;
+        QTimer watcher;
+        bool acting = false;
+        QElapsedTimer shown; // without a box the dialog is left after a while, and the test fails
+        shown.start();
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            QWidget* window = QApplication::activeModalWidget();
+            if (acting || !window || !window->isVisible())
+                return;
+            // As the flow robot: keys reach only the active window, and the dialog under a
+            // closed box is ready once its own loop runs again.
+            if (!window->isActiveWindow()) {
+                window->activateWindow();
+                return;
+            }
+            if (QThread::currentThread()->loopLevel() != (qobject_cast<QMessageBox*>(window) ? 2 : 1))
+                return;
+            acting = true; // deferred: the action may open a nested loop
+            QTimer::singleShot(0, [&, window = QPointer<QWidget>(window)] {
+                if (auto* box = qobject_cast<QMessageBox*>(window.get())) {
+                    boxes.append(box->text());
+                    QTest::keyClick(box, Qt::Key_Return);
+                } else if (window == program->FText1.get() && (!boxes.isEmpty() || shown.elapsed() > 5000)) {
+                    leave(window);
+                }
+                acting = false;
+            });
+        });
+        watcher.start(2);
+        program->FText1->showModal();
+        return boxes;
     }
 
     R::Step checkNameEntry(std::function<void(TFName*)> check, R::Step then) {
@@ -467,18 +509,31 @@ void Reward::abbrechenKeepsTheLastName() {
     QCOMPARE(program->FName->EVorname->text(), u"Max"_s);
 }
 
-// The file was there at start-up but is gone: one error box per showing, the buttons still work.
+// The file was there at start-up but is gone: one error box over each showing, the buttons
+// still work. The box comes once the dialog is painted, so each showing waits for it.
 void Reward::missingMusicIsReportedAtEachShowing() {
     program->state.MusikDa = true;
     const QString error = u"Die Datei „musik1.mid“ wurde nicht gefunden."_s;
-    FlowRobot robot({R::key(Qt::Key_Return), R::closeBox(), R::key(Qt::Key_Return),
-                     R::key(Qt::Key_U, Qt::AltModifier), R::key(Qt::Key_Escape), R::key(Qt::Key_Return),
-                     R::keyStays(Qt::Key_Escape), R::key(Qt::Key_E, Qt::AltModifier),
-                     R::key(Qt::Key_Return)});
-    driveFrom(Step::Glueckwunsch, robot);
-    QCOMPARE(robot.unexpected, QStringList());
-    QCOMPARE(robot.transcript, (QStringList{error, congratulations, error, congratulations, nameEntry, error,
-                                            congratulations, membership}));
+    program->state.Schritt = Step::Glueckwunsch;
+    QCOMPARE(showCongratulationsExpectingAnError([](QWidget* window) { window->close(); }),
+             QStringList{error});
+    QCOMPARE(program->state.Schritt, Step::Glueckwunsch); // the close box brings it back
+    QCOMPARE(showCongratulationsExpectingAnError(
+                 [](QWidget* window) { QTest::keyClick(window->focusWidget(), Qt::Key_U, Qt::AltModifier); }),
+             QStringList{error});
+    QCOMPARE(program->state.Schritt, Step::NamensEingabe);
+    {
+        FlowRobot robot({R::key(Qt::Key_Escape)});
+        program->FName->showModal();
+        QCOMPARE(robot.transcript, QStringList{nameEntry});
+    }
+    QCOMPARE(program->state.Schritt, Step::Glueckwunsch);
+    QCOMPARE(showCongratulationsExpectingAnError([](QWidget* window) {
+                 QTest::keyClick(window->focusWidget(), Qt::Key_Escape); // no cancel button: stays
+                 QTest::keyClick(window->focusWidget(), Qt::Key_E, Qt::AltModifier);
+             }),
+             QStringList{error});
+    QCOMPARE(program->state.Schritt, Step::Werbung);
     QVERIFY(program->state.MusikAusstehend);
     QVERIFY(!program->FText1->MediaPlayer1->isOpen());
 }
@@ -494,7 +549,8 @@ void Reward::musicStartsOncePerRun() {
     program->state.MusikDa = true;
     // After the first showing the file turns to rubbish: opening it again would be an error box.
     FlowRobot robot({{[this](QWidget* window) {
-                         QVERIFY(!program->state.MusikAusstehend);
+                         // The open finishes in the background, after the dialog is painted.
+                         QVERIFY(QTest::qWaitFor([this] { return !program->state.MusikAusstehend; }, 5000));
                          QVERIFY(program->FText1->MediaPlayer1->isOpen());
                          QFile rubbish(u"musik1.mid"_s);
                          QVERIFY(rubbish.open(QIODevice::WriteOnly | QIODevice::Truncate));
