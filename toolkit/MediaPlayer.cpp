@@ -44,7 +44,7 @@ constexpr std::chrono::milliseconds soundServerPatience(1500);
 constexpr std::chrono::milliseconds soundServerWatchInterval(50);
 // How long the end of the program waits for the device to close before it goes without: a
 // working server takes milliseconds, up to two seconds on an idle null sink.
-constexpr std::chrono::milliseconds closePatience(1000);
+constexpr std::chrono::milliseconds closePatience(800);
 
 QString quoted(const QString& text) {
     return u"„"_s + text + u"“"_s;

@@ -1,0 +1,131 @@
+"""The music when the sound server hangs, in the real program: a private PulseAudio stopped with
+SIGSTOP at the congratulations and during playback. The window must keep answering (measured
+over the accessibility bus), retries must cost no threads or memory and name the true cause, the
+music must come once the server answers again, and the program must end while it hangs."""
+
+import os
+import shutil
+import signal
+import sys
+import tempfile
+import time
+import unittest
+
+import test_reward
+from desktop import DesktopSession
+from stall import StallMeter
+from test_reward import CONGRATULATIONS, Recording, organ_midi, servers, skipped
+
+HANGING = "Die Musik kann nicht abgespielt werden, weil der Soundserver nicht antwortet."
+RETRIES = 20
+# The window did freeze for 1.7 s at every showing. Normal work (painting the dialog, showing the
+# error box) takes some 10 ms here and stays far below a second on a loaded machine under the
+# sanitizers, so a second tells a freeze from work without flaking.
+STALL_BOUND = 1.0
+EXIT_BOUND = 2.0
+
+sound_folder = None
+
+
+def setUpModule():
+    global sound_folder
+    test_reward.session = unittest.enterModuleContext(DesktopSession())
+    folder = tempfile.mkdtemp(prefix="velmorant-sound-faults-")
+    unittest.addModuleCleanup(shutil.rmtree, folder, True)
+    sound_folder = os.path.join(folder, "sound")
+    test_reward.start_server("sound", "sound-server", sound_folder)
+
+
+def task_count(pid):
+    return len(os.listdir(f"/proc/{pid}/task"))
+
+
+def resident_kb(pid):
+    with open(f"/proc/{pid}/status") as status:
+        return next(int(line.split()[1]) for line in status if line.startswith("VmRSS:"))
+
+
+class SoundFaultTest(unittest.TestCase):
+    # The reward tests' way through the last question and out again (not their tests: the class
+    # itself stays out of this module).
+    start = test_reward.RewardTest.start
+    wait_for_congratulations = test_reward.RewardTest.wait_for_congratulations
+    end_run = test_reward.RewardTest.end_run
+    assert_no_box_follows = test_reward.RewardTest.assert_no_box_follows
+
+    def setUp(self):
+        if "sound" not in servers:
+            self.skipTest(skipped["sound"])
+        with open(os.path.join(sound_folder, "pulseaudio.pid")) as pid_file:
+            self.server_pid = int(pid_file.read())
+
+    def stop_server(self):
+        os.kill(self.server_pid, signal.SIGSTOP)
+        self.addCleanup(os.kill, self.server_pid, signal.SIGCONT)
+
+    def record(self, name):
+        recording = Recording(os.path.join(self.workdir, name))
+        self.addCleanup(recording.stop)
+        return recording
+
+    def test_hung_server_at_the_congratulations(self):
+        self.stop_server()
+        self.start(music=organ_midi(4), printing=False)
+        self.assertEqual(self.app.wait_for_message(), HANGING)
+        pid = self.app.process.pid
+        with StallMeter(self.app) as meter:
+            for retry in range(1, RETRIES + 1):
+                if retry == 2:
+                    tasks, resident = task_count(pid), resident_kb(pid)
+                self.app.key("Return")
+                self.wait_for_congratulations()
+                self.app.close_active_window()  # the driver shows the dialog again: it tries again
+                self.assertEqual(self.app.wait_for_message(), HANGING, f"retry {retry}")
+        grown_kb = resident_kb(pid) - resident
+        print(
+            f"\nlongest stall {meter.longest * 1000:.0f} ms over {RETRIES} showings; threads "
+            f"{tasks} -> {task_count(pid)}, resident memory {grown_kb:+d} KB",
+            file=sys.stderr,
+        )
+        self.assertLess(meter.longest, STALL_BOUND, "the window froze while the sound server hung")
+        self.assertEqual(task_count(pid), tasks, "retries left threads behind")
+        self.assertLess(grown_kb, 4096, "retries left memory behind")
+
+        # Once the server answers again, the next showing plays.
+        os.kill(self.server_pid, signal.SIGCONT)
+        time.sleep(1)
+        recording = self.record("after.wav")
+        self.app.key("Return")
+        self.wait_for_congratulations()
+        self.app.close_active_window()
+        self.wait_for_congratulations()
+        self.assert_no_box_follows(CONGRATULATIONS)
+        time.sleep(0.5)
+        recording.stop()
+        self.assertGreater(recording.max_level(), 0.05, "no music once the sound server answered again")
+        self.end_run()
+
+    def test_program_ends_while_the_server_hangs_during_playback(self):
+        self.start(music=organ_midi(10), printing=False)
+        recording = self.record("playing.wav")
+        self.wait_for_congratulations()
+        time.sleep(1)
+        recording.stop()
+        self.assertGreater(recording.max_level(), 0.05, "the music does not play")
+        self.stop_server()
+        time.sleep(0.5)  # the audio thread now waits in the server's write
+        self.app.key("alt+e")
+        self.app.wait_for_window("Larvinor e.V.")
+        self.app.key("Return")
+        self.app.wait_for_window("Info")
+        self.app.key("Return")
+        asked = time.monotonic()
+        status = self.app.wait_exit(timeout=10)
+        ended_after = time.monotonic() - asked
+        print(f"\nthe program ended {ended_after * 1000:.0f} ms after the last key", file=sys.stderr)
+        self.assertEqual(status, 0)
+        self.assertLess(ended_after, EXIT_BOUND)
+
+
+if __name__ == "__main__":
+    unittest.main()
