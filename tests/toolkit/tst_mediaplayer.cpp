@@ -205,26 +205,19 @@ int runChild(const QByteArray& mode) {
         QTextStream(stdout) << openError(player) << Qt::endl;
         return 0;
     }
-    if (mode == "exit-while-playing") {
+    if (mode == "exit-while-playing" || mode == "exit-while-server-hangs") {
         if (const QString error = openError(player); !error.isEmpty()) {
             QTextStream(stdout) << error << Qt::endl;
             return 1;
         }
         player.play();
         QThread::msleep(500);
-        return 0; // the player closes on the way out, with music playing
-    }
-    if (mode == "exit-while-server-hangs") {
-        if (const QString error = openError(player); !error.isEmpty()) {
-            QTextStream(stdout) << error << Qt::endl;
-            return 1;
+        if (mode == "exit-while-server-hangs") {
+            kill(pid_t(qEnvironmentVariableIntValue("VELMORANT_SOUND_SERVER_PID")), SIGSTOP);
+            QThread::msleep(500); // the audio thread now waits in the sound server's write
+            QTextStream(stdout) << "ending" << Qt::endl;
         }
-        player.play();
-        QThread::msleep(300);
-        kill(pid_t(qEnvironmentVariableIntValue("VELMORANT_SOUND_SERVER_PID")), SIGSTOP);
-        QThread::msleep(500); // the audio thread now waits in the sound server's write
-        QTextStream(stdout) << "ending" << Qt::endl;
-        return 0;
+        return 0; // the player closes on the way out, with music playing
     }
     return 2;
 }
