@@ -29,6 +29,10 @@ sound_folder = None
 
 def setUpModule():
     global sound_folder
+    # Under AddressSanitizer freed memory waits in a quarantine of up to 256 MB, which would hide
+    # what the retries keep; without it the resident memory tells.
+    if "ASAN_OPTIONS" in os.environ:
+        os.environ["ASAN_OPTIONS"] += ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0"
     test_reward.session = unittest.enterModuleContext(DesktopSession())
     folder = tempfile.mkdtemp(prefix="velmorant-sound-faults-")
     unittest.addModuleCleanup(shutil.rmtree, folder, True)
