@@ -17,8 +17,6 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QMessageBox>
-#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -167,13 +165,13 @@ private:
                 window->activateWindow();
                 return;
             }
-            if (QThread::currentThread()->loopLevel() != (qobject_cast<QMessageBox*>(window) ? 2 : 1))
+            if (QThread::currentThread()->loopLevel() != (window->inherits("QMessageBox") ? 2 : 1))
                 return;
             acting = true; // deferred: the action may open a nested loop
             QTimer::singleShot(0, [&, window = QPointer<QWidget>(window)] {
-                if (auto* box = qobject_cast<QMessageBox*>(window.get())) {
-                    boxes.append(box->text());
-                    QTest::keyClick(box, Qt::Key_Return);
+                if (window && window->inherits("QMessageBox")) {
+                    boxes.append(window->property("text").toString());
+                    QTest::keyClick(window.get(), Qt::Key_Return);
                 } else if (window == program->FText1.get() && (!boxes.isEmpty() || shown.elapsed() > 5000)) {
                     leave(window);
                 }
