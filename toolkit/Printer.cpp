@@ -5,16 +5,18 @@
 
 #include "toolkit/Error.h"
 
-#include <QDate>
-#include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QWidget>
+#include <array>
+#include <clocale>
 #include <cstring>
+#include <ctime>
 #include <cups/cups.h>
 #include <dlfcn.h>
+#include <langinfo.h>
 #include <type_traits>
 
 using namespace Qt::StringLiterals;
@@ -95,7 +97,24 @@ QRect printableArea(const QPrinter& printer) {
 } // namespace
 
 QString Printer::shortDateToday() {
-    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    // The user's short date is the C library's, as `date +%x` writes it: Qt's short formats differ
+    // from it (two-digit years in German). Without a configured locale the sheet stays German.
+    constexpr char germanFormat[] = "%d.%m.%Y";
+    std::array<char, 128> text{};
+    size_t length = 0;
+    if (const locale_t user = newlocale(LC_TIME_MASK, "", locale_t(nullptr))) {
+        const QByteArray name = nl_langinfo_l(_NL_LOCALE_NAME(LC_TIME), user);
+        const bool configured = name != "C" && name != "POSIX" && !name.startsWith("C.");
+        length = strftime_l(text.data(), text.size(), configured ? nl_langinfo_l(D_FMT, user) : germanFormat,
+                            &today, user);
+        freelocale(user);
+    } else {
+        length = std::strftime(text.data(), text.size(), germanFormat, &today);
+    }
+    return QString::fromLocal8Bit(text.data(), qsizetype(length));
 }
 
 QImage Printer::renderClientArea(QWidget* widget) {
