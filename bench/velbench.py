@@ -388,9 +388,32 @@ class Bench:
             keyboard.close()
             shutil.rmtree(workdir, ignore_errors=True)
 
+    def start_only(self, binary, who):
+        """Fork → first window mapped and painted, then the program is stopped."""
+        workdir = tempfile.mkdtemp(prefix="velmorant-bench-")
+        forked = time.monotonic()
+        process = subprocess.Popen(
+            [binary], cwd=workdir, env=self.session.program_env(), stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True,
+        )
+        try:
+            deadline = time.monotonic() + 30
+            while not any(painted for _m, painted in self.watch.shown_since(forked)):
+                if time.monotonic() > deadline:
+                    raise RuntimeError(f"{binary} showed no window")
+                time.sleep(0.01)
+            self.record_start(who, forked, self.watch.shown_since(forked))
+        finally:
+            stop_process_group(process)
+            shutil.rmtree(workdir, ignore_errors=True)
+
     def run(self):
         for index in range(self.args.runs):
             print(f"run {index + 1} of {self.args.runs}", file=sys.stderr, flush=True)
+            if self.args.start_only:
+                self.start_only(self.args.baseline, "baseline")
+                self.start_only(self.args.program, "program")
+                continue
             steps = [lambda: self.full_pass(music=False)]
             steps.append(lambda: self.full_pass(music=True) if "sound" in self.servers else None)
             steps.append(lambda: self.print_run() if "print" in self.servers else None)
@@ -475,6 +498,19 @@ def table(samples, skipped):
     return "\n".join(lines)
 
 
+def expected_figures(args, servers):
+    """The figures a round must have produced: a missing one means the harness saw nothing."""
+    figures = [f"{who}.{what}" for who in ("baseline", "program") for what in ("mapped", "painted")]
+    if args.start_only:
+        return figures
+    figures += ["baseline.transition", "program.transition", "baseline.rss", "program.rss", "congratulations.painted"]
+    if "sound" in servers:
+        figures += ["program.rss.music", "congratulations.note"]
+    if "print" in servers:
+        figures += ["print.job", "print.sheet_first"]
+    return figures
+
+
 def start_servers(folder):
     """The private sound and print servers of the system tests; {kind: settings}, {kind: why not}."""
     servers, skipped = {}, {}
@@ -497,6 +533,7 @@ def main():
     parser.add_argument("--program", default=os.path.join(SOURCE_DIR, "build", "velmorant"))
     parser.add_argument("--baseline", default=os.path.join(SOURCE_DIR, "build", "bench", "velmorant_baseline"))
     parser.add_argument("--transitions", type=int, default=36, help="dialogs the baseline shows in a row")
+    parser.add_argument("--start-only", action="store_true", help="only the start-up figures, many rounds fast")
     args = parser.parse_args()
 
     folder = tempfile.mkdtemp(prefix="velmorant-bench-servers-")
@@ -513,6 +550,9 @@ def main():
             finally:
                 watch.stop()
             print(table(bench.samples, skipped))
+            missing = [name for name in expected_figures(args, servers) if not bench.samples.get(name)]
+            if missing:
+                sys.exit(f"velbench: no samples of {', '.join(missing)}")
     finally:
         for kind, script in (("sound", "sound-server"), ("print", "print-server")):
             if kind in servers:
