@@ -21,7 +21,9 @@ check: deps
 
 # Start-up, transitions, music, printing and memory against a minimal Qt program, N rounds.
 N ?= 10
-bench: build
+bench: deps
+	cmake --preset default
+	cmake --build --preset default --target velmorant velmorant_baseline -j $(JOBS)
 	/usr/bin/python3 bench/velbench.py --runs $(N)
 
 # build/velmorant_<version>_<arch>.deb
