@@ -1,5 +1,5 @@
 # The project's front door: `make run` and `make check` set up everything they need.
-.PHONY: deps build run check package clean
+.PHONY: deps build run check bench package clean
 
 JOBS ?= $(shell nproc)
 
@@ -23,6 +23,13 @@ check: deps
 	cmake --preset asan -DVELMORANT_PACKAGE_BUILD_DIR=$(CURDIR)/build
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j 1
+
+# Start-up, transitions, music, printing and memory against a minimal Qt program, N rounds.
+N ?= 10
+bench: deps
+	cmake --preset default
+	cmake --build --preset default --target velmorant velmorant_baseline -j $(JOBS)
+	/usr/bin/python3 bench/velbench.py --runs $(N)
 
 # build/velmorant_<version>_<arch>.deb
 package: deps

@@ -218,6 +218,56 @@ private Q_SLOTS:
         QTest::newRow("100000 characters") << QString(100000, u'x');
     }
 
+    // The program starts with the welcome window alone and builds the others once it has been
+    // painted: all of them, hidden, and the welcome window still the main window.
+    void otherWindowsAreBuiltHiddenAfterTheFirstPaint() {
+        program.reset();
+        program = std::make_unique<Velmorant>(Velmorant::Creation::WelcomeFirst);
+        QVERIFY(!program->FFrage1 && !program->FText2 && !program->FUrkunde);
+        program->FVelmorant->show();
+        program->createDialogsAfterFirstPaint();
+        QVERIFY(QTest::qWaitForWindowExposed(program->FVelmorant.get()));
+        QTRY_VERIFY(program->FUrkunde);
+        const QList<int32_t> steps{0,  1,  2,  3,  4,  5,  6,  7,  8,   9,   10, 11,
+                                   12, 13, 14, 15, 20, 21, 30, 31, 252, 253, 254};
+        for (int32_t step : steps) {
+            const toolkit::Form* dialog = program->dialogFor(step);
+            QVERIFY2(dialog && !dialog->isVisible(), qPrintable(u"step %1"_s.arg(step)));
+        }
+        QVERIFY(program->FText2 && !program->FText2->isVisible());
+        QVERIFY(program->FVelmorant->isVisible());
+        QCOMPARE(program->application.mainForm(), program->FVelmorant.get());
+    }
+
+    // A key pressed before the other windows exist is answered all the same: the welcome
+    // window's buttons build what they show first.
+    void answeredBeforeTheOtherWindowsExist_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Steps>("script");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Enter: Ja, klar!")
+            << int(Qt::Key_Return) << Steps{R::key(Qt::Key_Escape), R::key(Qt::Key_Return)}
+            << QStringList{u"[Passworteingabe]"_s, u"[Info]"_s};
+        QTest::newRow("Escape: Nein")
+            << int(Qt::Key_Escape) << Steps{R::key(Qt::Key_Return), R::key(Qt::Key_Space)}
+            << QStringList{u"So feige kann nur ein Schwabe sein!"_s, u"[Info]"_s};
+    }
+    void answeredBeforeTheOtherWindowsExist() {
+        QFETCH(int, key);
+        QFETCH(Steps, script);
+        QFETCH(QStringList, expected);
+        program.reset();
+        program = std::make_unique<Velmorant>(Velmorant::Creation::WelcomeFirst);
+        program->FVelmorant->show();
+        program->createDialogsAfterFirstPaint();
+        QVERIFY(!program->FPasswort && !program->FText2);
+        FlowRobot robot(script);
+        QTest::keyClick(program->FVelmorant.get(), Qt::Key(key));
+        QCOMPARE(robot.unexpected, QStringList());
+        QCOMPARE(robot.transcript, expected);
+        QVERIFY(ending());
+    }
+
     // Any other text is just a wrong code: one message, entry emptied, nothing else changes.
     void wrongCodes() {
         QFETCH(QString, entry);
