@@ -170,12 +170,18 @@ class Session:
         return ["setpriv", f"--reuid={self.user_id}", f"--regid={self.user_id}", "--clear-groups", "--", *argv]
 
     def admit(self, binary, workdir):
-        """Lets the session's user run `binary` in `workdir`."""
+        """Lets the session's user run `binary` in `workdir`; returns the program's path for it."""
         if self.user_id is None:
-            return
+            return binary
         os.chown(workdir, self.user_id, self.user_id)
-        if subprocess.run(self.user_command(["test", "-x", binary])).returncode != 0:
-            raise DesktopError(f"user id {self.user_id} cannot run {binary}: every folder above it must be open to all")
+        if subprocess.run(self.user_command(["test", "-x", binary])).returncode == 0:
+            return binary
+        # A build in a closed folder (a private checkout): the session runs a copy.
+        copy = os.path.join(self.root, os.path.basename(binary))
+        if not os.path.exists(copy):
+            shutil.copy(binary, copy)
+            os.chmod(copy, 0o755)
+        return copy
 
     def _spawn(self, name, argv, **kwargs):
         log = open(os.path.join(self.root, f"{name}.log"), "wb")
@@ -383,7 +389,7 @@ class App:
         self.session = session
         self.workdir = workdir
         self.binary = binary or os.environ.get("VELMORANT_BIN")
-        self.command = command or [self.binary]
+        self.command = command
         if not command and not self.binary:
             raise DesktopError("VELMORANT_BIN names no program to test (ctest sets it)")
         self.process = None
@@ -399,11 +405,11 @@ class App:
         return False
 
     def start(self, timeout=DEFAULT_TIMEOUT):
-        self.session.admit(self.binary, self.workdir)
+        command = self.command or [self.session.admit(self.binary, self.workdir)]
         fd, self._log_path = tempfile.mkstemp(prefix="app-", suffix=".log", dir=self.session.root)
         with os.fdopen(fd, "wb") as log:
             self.process = subprocess.Popen(
-                self.session.user_command(self.command),
+                self.session.user_command(command),
                 cwd=self.workdir,
                 env=self.session.program_env(),
                 stdin=subprocess.DEVNULL,
