@@ -1,7 +1,8 @@
 // Every text stays readable under a dark desktop palette: with qt6ct's dark "darker" scheme as the
-// platform theme, each label, button caption and edit field of all 25 windows, and the message and
-// error boxes, keeps at least 3:1 against the colour actually painted behind it, and about what it
-// has on the classic light face the colours were designed for (frames may shade the face a little).
+// platform theme, each label, button caption and edit field of all 25 windows, the hints, and the
+// message and error boxes keep at least 3:1 against the colour actually painted behind them, and
+// about what they have on the classic light face the colours were designed for (frames may shade
+// the face a little).
 #include "app/UHaupt.h"
 #include "toolkit/Form.h"
 #include "toolkit/MessageBox.h"
@@ -17,6 +18,7 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 #include <cmath>
 #include <memory>
@@ -132,6 +134,15 @@ private Q_SLOTS:
         titles.removeDuplicates();
         QCOMPARE(titles.size(), 25);
         QVERIFY2(failures.isEmpty(), qPrintable(u"\n"_s + failures.join(u'\n')));
+    }
+
+    void hints() {
+        const QPalette hint = QToolTip::palette();
+        const double ratio = contrast(hint.color(QPalette::ToolTipText), hint.color(QPalette::ToolTipBase));
+        QVERIFY2(ratio >= 3.0, qPrintable(u"hints: %1 on %2, %3:1"_s
+                                              .arg(hint.color(QPalette::ToolTipText).name(),
+                                                   hint.color(QPalette::ToolTipBase).name())
+                                              .arg(ratio, 0, 'f', 2)));
     }
 
     void boxes_data() {
