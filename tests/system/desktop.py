@@ -381,7 +381,7 @@ class Window:
 
 
 class App:
-    """The program under test, running in a `DesktopSession`."""
+    """The program under test, running in a `Session`."""
 
     def __init__(self, session, workdir, binary=None, command=None):
         """`command`, if given, is what starts the program (such as `make run`); it may start
