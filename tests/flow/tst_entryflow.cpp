@@ -213,6 +213,7 @@ private Q_SLOTS:
         QTest::newRow("leading blank") << u" merci"_s;
         QTest::newRow("umlaut") << u"KIRSCHBLÜTE"_s;
         QTest::newRow("dotless i folds nothing") << u"merc\u0131"_s;
+        QTest::newRow("long s folds nothing") << u"\u017ftadttor"_s;
         QTest::newRow("outside Latin-1") << u"STADTTOR€"_s;
         QTest::newRow("control character") << u"STADT\tTOR"_s;
         QTest::newRow("100000 characters") << QString(100000, u'x');

@@ -50,6 +50,19 @@ R::Step fill(const QString& uffschnidd, const QString& aufschnitt) {
     }};
 }
 
+// The other order: the standard-German field first, then the dialect field, Enter there. The
+// dialect field keeps the blanks typed around its text, since only the other field trims it.
+R::Step fillDialectLast(const QString& aufschnitt, const QString& uffschnidd) {
+    return {[uffschnidd, aufschnitt](QWidget* window) {
+        auto* dialog = static_cast<TFFrage14*>(window);
+        dialog->EAufschnitt->setFocus();
+        retype(dialog->EAufschnitt, aufschnitt);
+        QTest::keyClick(dialog->EAufschnitt, Qt::Key_Backtab);
+        retype(dialog->focusWidget(), uffschnidd);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    }};
+}
+
 Steps enters(qsizetype count) {
     return Steps(count, R::key(Qt::Key_Return));
 }
@@ -151,6 +164,42 @@ private Q_SLOTS:
         QTest::newRow("dialect right at the last try")
             << u"uffschnitt"_s << u"Fleischwurst"_s << 2 << QStringList{dialectRight, standardTypo, passed}
             << 15 << 2;
+    }
+
+    void dialectTypedLast_data() {
+        QTest::addColumn<QString>("aufschnitt");
+        QTest::addColumn<QString>("uffschnidd");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("step");
+        QTest::newRow("blanks around the dialect form")
+            << u"Lyoner"_s << u"  uffschnidd "_s << QStringList{dialectRight, standardTypo, passed} << 15;
+        QTest::newRow("a blank before it, both right")
+            << u"Aufschnitt"_s << u" UfSchnit"_s << QStringList{dialectRight, passed} << 15;
+        QTest::newRow("long s folds nothing")
+            << u"Lyoner"_s << u" uffſchnidd "_s << QStringList{dialectWrong, standardWrongToo, again} << 14;
+        QTest::newRow("long s in standard German")
+            << u"aufſchnitt"_s << u"Lyoner"_s << QStringList{dialectWrong, standardWrongToo, again} << 14;
+    }
+
+    // OK trims the dialect field itself: typed last, it still holds its blanks when OK is pressed.
+    void dialectTypedLast() {
+        QFETCH(QString, aufschnitt);
+        QFETCH(QString, uffschnidd);
+        QFETCH(QStringList, messages);
+        QFETCH(int, step);
+        QString atOk;
+        const R::Step typeBoth = fillDialectLast(aufschnitt, uffschnidd);
+        // Note the dialect field as OK is pressed: the box that follows has the focus by then.
+        const R::Step answer{[&atOk, typeBoth](QWidget* window) {
+            auto* dialog = static_cast<TFFrage14*>(window);
+            connect(
+                dialog->BtnOK, &QAbstractButton::pressed, dialog,
+                [&atOk, dialog] { atOk = dialog->EUffschnidd->text(); }, Qt::SingleShotConnection);
+            typeBoth.act(window);
+        }};
+        QCOMPARE(ask(Steps{answer} + enters(messages.size()), 1), seq(caption, messages));
+        QCOMPARE(atOk, uffschnidd);
+        QCOMPARE(program->state.Schritt, step);
     }
 
     // Every outcome, with its messages in order; the counter changes only when both are wrong.
