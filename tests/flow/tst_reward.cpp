@@ -347,6 +347,7 @@ void Reward::sheetShowsNameAndDateOnWhite() {
     }}});
     program->state.Schritt = Step::Urkunde;
     urkunde->showModal();
+    QCOMPARE(robot.unexpected, QStringList());
     QCOMPARE(robot.transcript, QStringList{sheet});
     QCOMPARE(program->state.Schritt, Step::Glueckwunsch);
     QCOMPARE(urkunde->LName->text(), longName);
