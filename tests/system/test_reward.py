@@ -393,10 +393,9 @@ class RewardTest(unittest.TestCase):
         for found_edge, expected_edge in zip(found, expected):
             self.assertAlmostEqual(found_edge, expected_edge, delta=1.5)
 
+    # The printed sheet is the filled-in one: the name in maroon at its place, the date in black
+    # beside "Sinsheim, den". The sheet is printed as a picture, so the page is read as one.
     def test_printed_page_carries_name_and_date(self):
-        """The printed sheet is the filled-in one: the name in maroon at its place, the date
-        in black beside "Sinsheim, den". The sheet is printed as a picture, so the page is read
-        as one."""
         if "print" not in servers:
             self.skipTest(skipped["print"])
         before = self.pdfs()
