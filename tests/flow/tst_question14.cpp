@@ -37,28 +37,20 @@ void retype(QWidget* field, const QString& text) {
     R::typeText(field, text);
 }
 
-// Fills both fields from the keyboard (the dialect field, Tab, the standard-German field) and
-// presses Enter in the second.
-R::Step fill(const QString& uffschnidd, const QString& aufschnitt) {
-    return {[uffschnidd, aufschnitt](QWidget* window) {
-        auto* dialog = static_cast<TFFrage14*>(window);
-        dialog->EUffschnidd->setFocus();
-        retype(dialog->EUffschnidd, uffschnidd);
-        QTest::keyClick(dialog->EUffschnidd, Qt::Key_Tab);
-        retype(dialog->focusWidget(), aufschnitt);
-        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
-    }};
-}
+enum class Order { DialectFirst, DialectLast };
 
-// The other order: the standard-German field first, then the dialect field, Enter there. The
-// dialect field keeps the blanks typed around its text, since only the other field trims it.
-R::Step fillDialectLast(const QString& aufschnitt, const QString& uffschnidd) {
-    return {[uffschnidd, aufschnitt](QWidget* window) {
+// Fills both fields from the keyboard, one, (Shift+)Tab, the other, and presses Enter in the
+// second. Typed last, the dialect field keeps the blanks around its text, since only the other
+// field's change trims it.
+R::Step fill(const QString& uffschnidd, const QString& aufschnitt, Order order = Order::DialectFirst) {
+    return {[uffschnidd, aufschnitt, order](QWidget* window) {
         auto* dialog = static_cast<TFFrage14*>(window);
-        dialog->EAufschnitt->setFocus();
-        retype(dialog->EAufschnitt, aufschnitt);
-        QTest::keyClick(dialog->EAufschnitt, Qt::Key_Backtab);
-        retype(dialog->focusWidget(), uffschnidd);
+        const bool dialectFirst = order == Order::DialectFirst;
+        QWidget* first = dialectFirst ? dialog->EUffschnidd : dialog->EAufschnitt;
+        first->setFocus();
+        retype(first, dialectFirst ? uffschnidd : aufschnitt);
+        QTest::keyClick(first, dialectFirst ? Qt::Key_Tab : Qt::Key_Backtab);
+        retype(dialog->focusWidget(), dialectFirst ? aufschnitt : uffschnidd);
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
     }};
 }
@@ -188,7 +180,7 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
         QFETCH(int, step);
         QString atOk;
-        const R::Step typeBoth = fillDialectLast(aufschnitt, uffschnidd);
+        const R::Step typeBoth = fill(uffschnidd, aufschnitt, Order::DialectLast);
         // Note the dialect field as OK is pressed: the box that follows has the focus by then.
         const R::Step answer{[&atOk, typeBoth](QWidget* window) {
             auto* dialog = static_cast<TFFrage14*>(window);

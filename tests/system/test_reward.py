@@ -253,6 +253,26 @@ class RewardTest(unittest.TestCase):
     def wait_for_sheet(self, name):
         return self.app.wait_for_window(SHEET, where=lambda window: name in window.labels, what=f"showing {name}")
 
+    def press_drucken(self):
+        """A run up to the congratulations, the name entry and "Drucken". Returns the PDFs
+        that were there before."""
+        before = self.pdfs()
+        self.start()
+        self.wait_for_congratulations()
+        self.app.key("alt+u")
+        self.enter_name("Erika", "Mustermann")
+        self.app.key("alt+d")
+        return before
+
+    def print_certificate(self):
+        """"Drucken" shows the filled-in sheet and prints one PDF. Returns the PDFs there before
+        and the new one."""
+        before = self.press_drucken()
+        self.wait_for_sheet("Erika Mustermann")
+        printed = [pdf for pdf in self.wait_for_pdfs(len(before) + 1) if pdf not in before]
+        self.assertEqual(len(printed), 1)
+        return before, printed[0]
+
     def end_run(self):
         """From the congratulations: "Ende", the membership notice, the info dialog, the end."""
         self.wait_for_congratulations()
@@ -354,16 +374,8 @@ class RewardTest(unittest.TestCase):
     def test_each_print_is_one_page_fitted_to_the_printable_area(self):
         if "print" not in servers:
             self.skipTest(skipped["print"])
-        before = self.pdfs()
-        self.start()
-        self.wait_for_congratulations()
-        self.app.key("alt+u")
-        self.enter_name("Erika", "Mustermann")
-        self.app.key("alt+d")
-        self.wait_for_sheet("Erika Mustermann")
+        before, first = self.print_certificate()
         self.assert_no_box_follows(SHEET)
-        first = [pdf for pdf in self.wait_for_pdfs(len(before) + 1) if pdf not in before]
-        self.assertEqual(len(first), 1)
         # Again from the congratulations: the name is still there, "Drucken" prints once more.
         self.app.close_active_window()
         self.wait_for_congratulations()
@@ -376,7 +388,7 @@ class RewardTest(unittest.TestCase):
         printed = [pdf for pdf in self.wait_for_pdfs(len(before) + 2) if pdf not in before]
         self.assertEqual(len(printed), 2)
 
-        pdf = os.path.join(servers["print"]["PDF_DIR"], first[0])
+        pdf = os.path.join(servers["print"]["PDF_DIR"], first)
         info = run("pdfinfo", pdf, check=True).stdout
         self.assertRegex(info, r"(?m)^Pages:\s+1$")
         self.assertRegex(info, r"(?m)^Page size:\s+595(\.\d+)? x 842(\.\d+)? pts")
@@ -398,21 +410,13 @@ class RewardTest(unittest.TestCase):
     def test_printed_page_carries_name_and_date(self):
         if "print" not in servers:
             self.skipTest(skipped["print"])
-        before = self.pdfs()
-        self.start()
-        self.wait_for_congratulations()
-        self.app.key("alt+u")
-        self.enter_name("Erika", "Mustermann")
-        self.app.key("alt+d")
-        self.wait_for_sheet("Erika Mustermann")
-        printed = [pdf for pdf in self.wait_for_pdfs(len(before) + 1) if pdf not in before]
-        self.assertEqual(len(printed), 1)
+        _before, printed = self.print_certificate()
         self.app.close_active_window()
         self.end_run()
 
         dpi = 144
         base = os.path.join(self.workdir, "colour-page")
-        pdf = os.path.join(servers["print"]["PDF_DIR"], printed[0])
+        pdf = os.path.join(servers["print"]["PDF_DIR"], printed)
         run("pdftoppm", "-r", str(dpi), "-singlefile", pdf, base, check=True)
         _width, _height, rows = read_colour_page(base + ".ppm")
         # Sheet pixels to page pixels: the sheet fills the page's width (595 pt).
@@ -441,12 +445,7 @@ class RewardTest(unittest.TestCase):
         self.assertGreater((date[1] - date[0]) / scale, 80, "the date is too short")
 
     def print_fails(self, expected_error):
-        before = self.pdfs()
-        self.start()
-        self.wait_for_congratulations()
-        self.app.key("alt+u")
-        self.enter_name("Erika", "Mustermann")
-        self.app.key("alt+d")
+        before = self.press_drucken()
         self.assertEqual(self.app.wait_for_message(), expected_error)
         self.app.key("Return")
         # The sheet stays, filled in, and nothing claims a print.
