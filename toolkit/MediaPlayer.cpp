@@ -229,8 +229,10 @@ bool isWellFormedTrack(const uchar* track, quint32 length) {
     return true;
 }
 
-// Why the data is not a playable Standard MIDI File, or an empty text when it is one.
-QString midiFileDefect(QByteArrayView file) {
+// Why the data is not a playable Standard MIDI File, or an empty text when it is one. `tracksOnly`
+// gets the header and the track chunks alone: the format tells readers to skip chunks of other
+// types, but FluidSynth then plays nothing at all, and says nothing.
+QString midiFileDefect(QByteArrayView file, QByteArray& tracksOnly) {
     const auto* bytes = reinterpret_cast<const uchar*>(file.data());
     const qsizetype size = file.size();
     if (size < 14 || std::memcmp(bytes, "MThd", 4) != 0 || bigEndian(bytes + 4, 4) != 6)
@@ -248,6 +250,7 @@ QString midiFileDefect(QByteArrayView file) {
         return u"ihre Zeitbasis wird nicht unterstützt"_s;
 
     qsizetype pos = 14;
+    tracksOnly = file.first(pos).toByteArray();
     quint32 tracksFound = 0;
     while (tracksFound < trackCount) {
         if (size - pos < 8)
@@ -264,6 +267,7 @@ QString midiFileDefect(QByteArrayView file) {
             ++tracksFound;
             if (!isWellFormedTrack(bytes + pos, length))
                 return u"Spur %1 ist beschädigt"_s.arg(tracksFound);
+            tracksOnly.append(file.sliced(pos - 8, length + 8));
         }
         pos += length;
     }
@@ -374,8 +378,8 @@ void MediaPlayer::open() {
     if (!deviceType_.isEmpty() && deviceType_.compare(u"Sequencer"_s, Qt::CaseInsensitive) != 0)
         throw Error(u"Der Gerätetyp %1 wird nicht unterstützt"_s.arg(quoted(deviceType_)));
 
-    const QByteArray midi = readMidiFile(fileName_);
-    if (const QString defect = midiFileDefect(midi); !defect.isEmpty())
+    QByteArray midi;
+    if (const QString defect = midiFileDefect(readMidiFile(fileName_), midi); !defect.isEmpty())
         throw Error(u"Die Datei %1 ist keine gültige MIDI-Datei: %2"_s.arg(quoted(fileName_), defect));
 
     const FluidSynthApi& api = fluidSynth();

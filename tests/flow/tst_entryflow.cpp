@@ -109,6 +109,7 @@ private Q_SLOTS:
         {
             FlowRobot robot({R::key(Qt::Key_Return), R::closeBox()});
             QTest::keyClick(program->FVelmorant.get(), Qt::Key_Escape);
+            QCOMPARE(robot.unexpected, QStringList());
             QCOMPARE(robot.transcript, (QStringList{u"So feige kann nur ein Schwabe sein!"_s, u"[Info]"_s}));
         }
         QVERIFY(!ending());
@@ -120,6 +121,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(program->FVelmorant.get()));
         FlowRobot run({R::key(Qt::Key_Escape), R::key(Qt::Key_Return)});
         QTest::keyClick(program->FVelmorant.get(), Qt::Key_J, Qt::AltModifier);
+        QCOMPARE(run.unexpected, QStringList());
         QCOMPARE(run.transcript, (QStringList{u"[Passworteingabe]"_s, u"[Info]"_s}));
         QVERIFY(ending());
     }
@@ -202,6 +204,7 @@ private Q_SLOTS:
         QFETCH(int, step);
         FlowRobot robot({R::typeAndEnter(entry)});
         program->FPasswort->showModal();
+        QCOMPARE(robot.unexpected, QStringList());
         QCOMPARE(robot.transcript, QStringList{u"[Passworteingabe]"_s});
         QCOMPARE(program->state.Schritt, step);
         QCOMPARE(program->state.PwFehler, uint16_t(0));
@@ -213,6 +216,7 @@ private Q_SLOTS:
         QTest::newRow("leading blank") << u" merci"_s;
         QTest::newRow("umlaut") << u"KIRSCHBLÜTE"_s;
         QTest::newRow("dotless i folds nothing") << u"merc\u0131"_s;
+        QTest::newRow("long s folds nothing") << u"\u017ftadttor"_s;
         QTest::newRow("outside Latin-1") << u"STADTTOR€"_s;
         QTest::newRow("control character") << u"STADT\tTOR"_s;
         QTest::newRow("100000 characters") << QString(100000, u'x');
@@ -278,6 +282,7 @@ private Q_SLOTS:
                          }},
                          R::key(Qt::Key_Return)});
         program->FPasswort->showModal();
+        QCOMPARE(robot.unexpected, QStringList());
         QCOMPARE(robot.transcript, (QStringList{u"[Passworteingabe]"_s, u"Falsches Passwort!"_s}));
         QCOMPARE(program->state.Schritt, 0);
         QCOMPARE(program->state.PwFehler, uint16_t(1));

@@ -176,6 +176,30 @@ def dark_bounds(rows):
     return left, top, right, bottom
 
 
+def read_colour_page(ppm):
+    """A binary PPM as (width, height, rows of bytes, three per pixel)."""
+    with open(ppm, "rb") as image:
+        data = image.read()
+    _magic, width, height, _maxval, pixels = re.match(rb"(P6)\s+(\d+)\s+(\d+)\s+(\d+)\s(.*)", data, re.S).groups()
+    width, height = int(width), int(height)
+    return width, height, [pixels[y * width * 3 : (y + 1) * width * 3] for y in range(height)]
+
+
+def ink_extent(rows, box, is_ink):
+    """(leftmost, rightmost, count) of the pixels inside box (left, top, right, bottom, in
+    pixels of the page picture) for which is_ink(r, g, b) holds; (None, None, 0) when none."""
+    left, top, right, bottom = box
+    first = last = None
+    count = 0
+    for row in rows[top:bottom]:
+        for x in range(left, right):
+            if is_ink(row[3 * x], row[3 * x + 1], row[3 * x + 2]):
+                first = x if first is None else min(first, x)
+                last = x if last is None else max(last, x)
+                count += 1
+    return first, last, count
+
+
 class RewardTest(unittest.TestCase):
     def start(self, music=None, sound=True, printing=True, locale=None):
         """Starts the program in an empty working folder (with "musik1.mid" if given) and passes
@@ -232,6 +256,26 @@ class RewardTest(unittest.TestCase):
 
     def wait_for_sheet(self, name):
         return self.app.wait_for_window(SHEET, where=lambda window: name in window.labels, what=f"showing {name}")
+
+    def press_drucken(self):
+        """A run up to the congratulations, the name entry and "Drucken". Returns the PDFs
+        that were there before."""
+        before = self.pdfs()
+        self.start()
+        self.wait_for_congratulations()
+        self.app.key("alt+u")
+        self.enter_name("Erika", "Mustermann")
+        self.app.key("alt+d")
+        return before
+
+    def print_certificate(self):
+        """"Drucken" shows the filled-in sheet and prints one PDF. Returns the PDFs there before
+        and the new one."""
+        before = self.press_drucken()
+        self.wait_for_sheet("Erika Mustermann")
+        printed = [pdf for pdf in self.wait_for_pdfs(len(before) + 1) if pdf not in before]
+        self.assertEqual(len(printed), 1)
+        return before, printed[0]
 
     def end_run(self):
         """From the congratulations: "Ende", the membership notice, the info dialog, the end."""
@@ -334,16 +378,8 @@ class RewardTest(unittest.TestCase):
     def test_each_print_is_one_page_fitted_to_the_printable_area(self):
         if "print" not in servers:
             self.skipTest(skipped["print"])
-        before = self.pdfs()
-        self.start()
-        self.wait_for_congratulations()
-        self.app.key("alt+u")
-        self.enter_name("Erika", "Mustermann")
-        self.app.key("alt+d")
-        self.wait_for_sheet("Erika Mustermann")
+        before, first = self.print_certificate()
         self.assert_no_box_follows(SHEET)
-        first = [pdf for pdf in self.wait_for_pdfs(len(before) + 1) if pdf not in before]
-        self.assertEqual(len(first), 1)
         # Again from the congratulations: the name is still there, "Drucken" prints once more.
         self.app.close_active_window()
         self.wait_for_congratulations()
@@ -356,7 +392,7 @@ class RewardTest(unittest.TestCase):
         printed = [pdf for pdf in self.wait_for_pdfs(len(before) + 2) if pdf not in before]
         self.assertEqual(len(printed), 2)
 
-        pdf = os.path.join(servers["print"]["PDF_DIR"], first[0])
+        pdf = os.path.join(servers["print"]["PDF_DIR"], first)
         info = run("pdfinfo", pdf, check=True).stdout
         self.assertRegex(info, r"(?m)^Pages:\s+1$")
         self.assertRegex(info, r"(?m)^Page size:\s+595(\.\d+)? x 842(\.\d+)? pts")
@@ -373,13 +409,47 @@ class RewardTest(unittest.TestCase):
         for found_edge, expected_edge in zip(found, expected):
             self.assertAlmostEqual(found_edge, expected_edge, delta=1.5)
 
+    # The printed sheet is the filled-in one: the name in maroon at its place, the date in black
+    # beside "Sinsheim, den". The sheet is printed as a picture, so the page is read as one.
+    def test_printed_page_carries_name_and_date(self):
+        if "print" not in servers:
+            self.skipTest(skipped["print"])
+        _before, printed = self.print_certificate()
+        self.app.close_active_window()
+        self.end_run()
+
+        dpi = 144
+        base = os.path.join(self.workdir, "colour-page")
+        pdf = os.path.join(servers["print"]["PDF_DIR"], printed)
+        run("pdftoppm", "-r", str(dpi), "-singlefile", pdf, base, check=True)
+        _width, _height, rows = read_colour_page(base + ".ppm")
+        # Sheet pixels to page pixels: the sheet fills the page's width (595 pt).
+        scale = 595 / SHEET_SIZE[0] * dpi / 72
+
+        def box(left, top, right, bottom):
+            return tuple(round(edge * scale) for edge in (left, top, right, bottom))
+
+        def maroon(r, g, b):
+            return 96 <= r <= 176 and g < 48 and b < 48
+
+        def black(r, g, b):
+            return r < 96 and g < 96 and b < 96
+
+        # The name label starts at 48, 48 and is 32 high; the date label at 200, 528, 22 high.
+        # Nothing else maroon lies in the name's band, nothing else black in the date's.
+        name = ink_extent(rows, box(40, 44, 430, 84), maroon)
+        date = ink_extent(rows, box(190, 524, 425, 554), black)
+        self.assertGreater(name[2], 0, "no name on the page")
+        self.assertGreater(date[2], 0, "no date on the page")
+        print(f"\nname ink from {name[0] / scale:.0f} to {name[1] / scale:.0f} px, "
+              f"date ink from {date[0] / scale:.0f} to {date[1] / scale:.0f} px", file=sys.stderr)
+        self.assertAlmostEqual(name[0] / scale, 49, delta=5)
+        self.assertGreater((name[1] - name[0]) / scale, 150, "the name is too short for Erika Mustermann")
+        self.assertAlmostEqual(date[0] / scale, 201, delta=5)
+        self.assertGreater((date[1] - date[0]) / scale, 80, "the date is too short")
+
     def print_fails(self, expected_error):
-        before = self.pdfs()
-        self.start()
-        self.wait_for_congratulations()
-        self.app.key("alt+u")
-        self.enter_name("Erika", "Mustermann")
-        self.app.key("alt+d")
+        before = self.press_drucken()
         self.assertEqual(self.app.wait_for_message(), expected_error)
         self.app.key("Return")
         # The sheet stays, filled in, and nothing claims a print.
