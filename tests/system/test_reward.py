@@ -38,8 +38,8 @@ def run(*argv, env=None, check=False):
     return subprocess.run(argv, env=env, capture_output=True, text=True, timeout=120, check=check)
 
 
-def start_server(kind, script, folder):
-    started = run(os.path.join(SOURCE_DIR, "scripts", script), "start", folder)
+def start_server(kind, script, folder, *arguments):
+    started = run(os.path.join(SOURCE_DIR, "scripts", script), "start", folder, *arguments)
     if started.returncode != 0:
         skipped[kind] = f"{script} did not start (status {started.returncode}): {started.stderr.strip()}"
         return
@@ -176,22 +176,28 @@ def dark_bounds(rows):
     return left, top, right, bottom
 
 
-class RewardTest(unittest.TestCase):
-    def start(self, music=None, sound=True, printing=True, locale=None):
-        """Starts the program in an empty working folder (with "musik1.mid" if given) and passes
-        the test at question 15; returns when the congratulations are about to appear."""
+# ALSA, the synthesiser's second way out, goes through PULSE_SERVER too: no test reaches the
+# machine's own sound, and "no sound server" means none at all.
+ALSA_TO_PULSE_SERVER = "pcm.!default { type pulse }\nctl.!default { type pulse }\n"
+
+
+class RewardRun(unittest.TestCase):
+    """A run of the program that passes the test at question 15, with the steps after it."""
+
+    def start(self, music=None, sound=True, printing=True, locale=None, alsa=ALSA_TO_PULSE_SERVER):
+        """Starts the program in an empty working folder (with "musik1.mid" if given, and `alsa`
+        as the ALSA configuration) and passes the test at question 15; returns when the
+        congratulations are about to appear."""
         self.workdir = empty_workdir(self)
         if music is not None:
             with open(os.path.join(self.workdir, "musik1.mid"), "wb") as out:
                 out.write(music)
-        # ALSA, the synthesiser's second way out, goes through PULSE_SERVER too: no test reaches
-        # the machine's own sound, and "no sound server" means none at all.
-        alsa = os.path.join(self.workdir, "asound.conf")
-        with open(alsa, "w") as out:
-            out.write("pcm.!default { type pulse }\nctl.!default { type pulse }\n")
+        alsa_config = os.path.join(self.workdir, "asound.conf")
+        with open(alsa_config, "w") as out:
+            out.write(alsa)
         nowhere = os.path.join(self.workdir, "nothing-listens-here")
         environment = {
-            "ALSA_CONFIG_PATH": alsa,
+            "ALSA_CONFIG_PATH": alsa_config,
             "PULSE_SERVER": servers["sound"]["PULSE_SERVER"] if sound else f"unix:{nowhere}",
             "CUPS_SERVER": servers["print"]["CUPS_SERVER"] if printing else nowhere,
         }
@@ -251,6 +257,8 @@ class RewardTest(unittest.TestCase):
             self.assertTrue(window is None or window.title == title, f"{window and window.describe()}")
             time.sleep(0.05)
 
+
+class RewardTest(RewardRun):
     # --- music ---------------------------------------------------------------
 
     def test_music_plays_through_the_sound_server(self):

@@ -1,0 +1,111 @@
+"""The music on the sound servers of today's desktops, beside the PulseAudio test of the reward
+(test_reward): our march through a private PipeWire (pipewire-pulse with WirePlumber and a null
+sink, recorded from its monitor), a PipeWire whose session manager hangs, and ALSA, the
+synthesiser's way out when no sound server answers it: ALSA's pulse plugin still reaching the
+server, or no sound card at all. Each run starts at the last question with its jump code."""
+
+import glob
+import os
+import shutil
+import signal
+import sys
+import tempfile
+import time
+import unittest
+
+import test_reward as reward
+from desktop import DesktopSession
+from test_reward import Recording, RewardRun
+from test_tune import AUDIBLE, built_march, loudness_per_second
+
+CANNOT_PLAY = "Die Musik kann nicht abgespielt werden, weil "
+# An error box must come well before the ~30 s a hanging sound server keeps a client waiting.
+ERROR_BOX_WITHIN = 10
+
+
+def setUpModule():
+    # The reward runs of this module happen in this session, with PipeWire as the sound server.
+    reward.session = unittest.enterModuleContext(DesktopSession())
+    folder = tempfile.mkdtemp(prefix="velmorant-pipewire-")
+    unittest.addModuleCleanup(shutil.rmtree, folder, True)
+    reward.start_server("sound", "sound-server", os.path.join(folder, "sound"), "pipewire")
+
+
+def alsa_to(server):
+    """An ALSA configuration whose default device is the PulseAudio protocol at `server`."""
+    return f'pcm.!default {{ type pulse server "{server}" }}\nctl.!default {{ type pulse server "{server}" }}\n'
+
+
+class SoundServerTest(RewardRun):
+    def setUp(self):
+        if "sound" not in reward.servers:
+            self.skipTest(reward.skipped["sound"])
+        self.server = reward.servers["sound"]
+
+    def start(self, **options):
+        super().start(printing=False, **options)  # no print server here: nothing is printed
+
+    def record(self):
+        recording = Recording(os.path.join(tempfile.gettempdir(), f"velmorant-pipewire-{os.getpid()}.wav"))
+        self.addCleanup(lambda: os.path.exists(recording.path) and os.remove(recording.path))
+        self.addCleanup(recording.stop)
+        return recording
+
+    def assert_music_plays_on(self, recording, seconds=4):
+        """From the congratulations on, the recording holds music that goes on without a pause."""
+        window = self.wait_for_congratulations()
+        self.assertIn("Herzlichen Glückwunsch!!!", window.labels)
+        time.sleep(seconds)
+        recording.stop()
+        loudness = loudness_per_second(recording.path)
+        audible = [second for second, loudest in enumerate(loudness) if loudest > AUDIBLE]
+        self.assertTrue(audible, f"the recording is silent: {loudness}")
+        self.assertEqual(audible, list(range(audible[0], len(loudness))), f"the music broke off: {loudness}")
+        self.assertGreaterEqual(len(audible), seconds - 1, loudness)
+        print(f"\nloudest sample of each second recorded: {loudness}", file=sys.stderr)
+
+    def assert_error_box(self, cause):
+        """The error box names `cause` soon after the congratulations were called, and the dialog
+        goes on: the run ends as usual."""
+        called = time.monotonic()
+        message = self.app.wait_for_message()
+        waited = time.monotonic() - called
+        print(f"\nthe error box came {waited:.1f} s after the congratulations were called", file=sys.stderr)
+        self.assertEqual(message, CANNOT_PLAY + cause + ".")
+        self.assertLess(waited, ERROR_BOX_WITHIN)
+        self.app.key("Return")
+        self.end_run()
+
+    def test_our_march_plays_through_pipewire(self):
+        recording = self.record()
+        self.start(music=built_march())
+        self.assert_music_plays_on(recording)
+        self.end_run()
+
+    def test_hung_session_manager_is_an_error_box(self):
+        # WirePlumber links new streams; frozen, it leaves each one waiting for good.
+        manager = int(self.server["SESSION_MANAGER_PID"])
+        os.kill(manager, signal.SIGSTOP)
+        self.addCleanup(os.kill, manager, signal.SIGCONT)
+        self.start(music=built_march())
+        self.assert_error_box("der Soundserver nicht antwortet")
+
+    def test_alsa_plays_when_the_sound_server_is_out_of_reach(self):
+        # The synthesiser's own PulseAudio way finds nothing at PULSE_SERVER; ALSA's default
+        # device, the pulse plugin with the server's address, still reaches PipeWire.
+        recording = self.record()
+        self.start(music=built_march(), sound=False, alsa=alsa_to(self.server["PULSE_SERVER"]))
+        self.assert_music_plays_on(recording, seconds=3)
+        self.end_run()
+
+    def test_no_sound_server_and_no_sound_card_is_an_error_box(self):
+        cards = glob.glob("/dev/snd/pcmC*")
+        if cards:
+            self.skipTest(f"this machine has sound devices ({', '.join(cards)}): the test would play on them")
+        # ALSA's default device is the first sound card, as on a desktop without a sound server.
+        self.start(music=built_march(), sound=False, alsa="pcm.!default { type hw card 0 }\n")
+        self.assert_error_box("weder ein Soundserver (PulseAudio oder PipeWire) noch ALSA erreichbar ist")
+
+
+if __name__ == "__main__":
+    unittest.main()
