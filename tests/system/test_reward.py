@@ -15,6 +15,7 @@ import unittest
 import wave
 
 from desktop import App, DesktopSession, empty_workdir
+from test_tune import AUDIBLE, loudness_per_second
 
 SOURCE_DIR = os.environ.get("VELMORANT_SOURCE_DIR") or os.path.join(os.path.dirname(__file__), "..", "..")
 TITLE = "Der Velmorant"
@@ -47,13 +48,21 @@ def start_server(kind, script, folder, *arguments):
     servers[kind] = dict(line.split("=", 1) for line in started.stdout.splitlines() if "=" in line)
 
 
-def setUpModule():
+def start_module_session(*sound_server):
+    """For a module of reward runs: the desktop session and a private sound server, started
+    with `sound_server` (scripts/sound-server's arguments after DIR), both stopped at its end.
+    Returns a folder for more servers, removed at the end too."""
     global session
     session = unittest.enterModuleContext(DesktopSession())
     folder = tempfile.mkdtemp(prefix="velmorant-servers-")
     unittest.addModuleCleanup(shutil.rmtree, folder, True)
+    start_server("sound", "sound-server", os.path.join(folder, "sound"), *sound_server)
+    return folder
+
+
+def setUpModule():
+    folder = start_module_session()
     os.chmod(folder, 0o755)  # CUPS runs its filters as the user lp, who must reach the spool inside
-    start_server("sound", "sound-server", os.path.join(folder, "sound"))
     # The locales the tests choose, compiled privately: the program finds them through LOCPATH.
     run(os.path.join(SOURCE_DIR, "scripts", "make-locales"), os.path.join(folder, "locales"), "de_DE.UTF-8", check=True)
     locales["LOCPATH"] = os.path.join(folder, "locales")
@@ -184,16 +193,19 @@ ALSA_TO_PULSE_SERVER = "pcm.!default { type pulse }\nctl.!default { type pulse }
 class RewardRun(unittest.TestCase):
     """A run of the program that passes the test at question 15, with the steps after it."""
 
-    def start(self, music=None, sound=True, printing=True, locale=None, alsa=ALSA_TO_PULSE_SERVER):
-        """Starts the program in an empty working folder (with "musik1.mid" if given, and `alsa`
-        as the ALSA configuration) and passes the test at question 15; returns when the
-        congratulations are about to appear."""
-        self.workdir = empty_workdir(self)
+    def start(
+        self, music=None, sound=True, printing=True, locale=None, alsa=ALSA_TO_PULSE_SERVER, workdir=None, binary=None
+    ):
+        """Starts the program (`binary`, else the one under test) in `workdir`, else in an empty
+        working folder with "musik1.mid" if given, with `alsa` as the ALSA configuration, and
+        passes the test at question 15; returns when the congratulations are about to appear."""
+        printing = printing and "print" in servers  # a module without a print server prints nowhere
+        self.workdir = workdir or empty_workdir(self)
         if music is not None:
             with open(os.path.join(self.workdir, "musik1.mid"), "wb") as out:
                 out.write(music)
-        alsa_config = os.path.join(self.workdir, "asound.conf")
-        with open(alsa_config, "w") as out:
+        config, alsa_config = tempfile.mkstemp(prefix="asound-", suffix=".conf", dir=session.root)
+        with os.fdopen(config, "w") as out:
             out.write(alsa)
         nowhere = os.path.join(self.workdir, "nothing-listens-here")
         environment = {
@@ -205,7 +217,7 @@ class RewardRun(unittest.TestCase):
             environment["CUPS_SERVERROOT"] = servers["print"]["CUPS_SERVERROOT"]
         if locale:
             environment.update(locales, LC_ALL=locale)
-        self.app = App(ProgramSession(session, environment), self.workdir)
+        self.app = App(ProgramSession(session, environment), self.workdir, binary)
         self.addCleanup(self.app.stop)
         self.app.start()
         self.app.wait_for_window(TITLE, where=lambda window: "Ja, klar!" in window.buttons)
@@ -218,6 +230,26 @@ class RewardRun(unittest.TestCase):
         self.app.key("Return")
         self.assertEqual(self.app.wait_for_message(), "SIE HABEN ALLE FRAGEN RICHTIG BEANTWORTET!")
         self.app.key("Return")
+
+    def record(self):
+        """Records the sound server's null sink until the test ends or `stop()`."""
+        recording = Recording(os.path.join(tempfile.gettempdir(), f"velmorant-music-{os.getpid()}.wav"))
+        self.addCleanup(lambda: os.path.exists(recording.path) and os.remove(recording.path))
+        self.addCleanup(recording.stop)
+        return recording
+
+    def assert_music_plays_on(self, recording, seconds=4):
+        """From the congratulations on, the recording holds music that goes on without a pause."""
+        window = self.wait_for_congratulations()
+        self.assertIn("Herzlichen Glückwunsch!!!", window.labels)
+        time.sleep(seconds)
+        recording.stop()
+        loudness = loudness_per_second(recording.path)
+        audible = [second for second, loudest in enumerate(loudness) if loudest > AUDIBLE]
+        self.assertTrue(audible, f"the recording is silent: {loudness}")
+        self.assertEqual(audible, list(range(audible[0], len(loudness))), f"the music broke off: {loudness}")
+        self.assertGreaterEqual(len(audible), seconds - 1, loudness)
+        print(f"\nloudest sample of each second recorded: {loudness}", file=sys.stderr)
 
     def wait_for_congratulations(self):
         window = self.app.wait_for_window(CONGRATULATIONS)
@@ -264,9 +296,7 @@ class RewardTest(RewardRun):
     def test_music_plays_through_the_sound_server(self):
         if "sound" not in servers:
             self.skipTest(skipped["sound"])
-        recording = Recording(os.path.join(tempfile.gettempdir(), f"velmorant-music-{os.getpid()}.wav"))
-        self.addCleanup(lambda: os.path.exists(recording.path) and os.remove(recording.path))
-        self.addCleanup(recording.stop)
+        recording = self.record()
         self.start(music=organ_midi(4))
         pressed_frames = recording.frames_so_far()
         deadline = time.monotonic() + 15

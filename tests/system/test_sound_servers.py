@@ -6,17 +6,14 @@ server, or no sound card at all. Each run starts at the last question with its j
 
 import glob
 import os
-import shutil
 import signal
 import sys
-import tempfile
 import time
 import unittest
 
 import test_reward as reward
-from desktop import DesktopSession
-from test_reward import Recording, RewardRun
-from test_tune import AUDIBLE, built_march, loudness_per_second
+from test_reward import RewardRun
+from test_tune import built_march
 
 CANNOT_PLAY = "Die Musik kann nicht abgespielt werden, weil "
 # An error box must come well before the ~30 s a hanging sound server keeps a client waiting.
@@ -24,11 +21,7 @@ ERROR_BOX_WITHIN = 10
 
 
 def setUpModule():
-    # The reward runs of this module happen in this session, with PipeWire as the sound server.
-    reward.session = unittest.enterModuleContext(DesktopSession())
-    folder = tempfile.mkdtemp(prefix="velmorant-pipewire-")
-    unittest.addModuleCleanup(shutil.rmtree, folder, True)
-    reward.start_server("sound", "sound-server", os.path.join(folder, "sound"), "pipewire")
+    reward.start_module_session("pipewire")
 
 
 def alsa_to(server):
@@ -41,28 +34,6 @@ class SoundServerTest(RewardRun):
         if "sound" not in reward.servers:
             self.skipTest(reward.skipped["sound"])
         self.server = reward.servers["sound"]
-
-    def start(self, **options):
-        super().start(printing=False, **options)  # no print server here: nothing is printed
-
-    def record(self):
-        recording = Recording(os.path.join(tempfile.gettempdir(), f"velmorant-pipewire-{os.getpid()}.wav"))
-        self.addCleanup(lambda: os.path.exists(recording.path) and os.remove(recording.path))
-        self.addCleanup(recording.stop)
-        return recording
-
-    def assert_music_plays_on(self, recording, seconds=4):
-        """From the congratulations on, the recording holds music that goes on without a pause."""
-        window = self.wait_for_congratulations()
-        self.assertIn("Herzlichen Glückwunsch!!!", window.labels)
-        time.sleep(seconds)
-        recording.stop()
-        loudness = loudness_per_second(recording.path)
-        audible = [second for second, loudest in enumerate(loudness) if loudest > AUDIBLE]
-        self.assertTrue(audible, f"the recording is silent: {loudness}")
-        self.assertEqual(audible, list(range(audible[0], len(loudness))), f"the music broke off: {loudness}")
-        self.assertGreaterEqual(len(audible), seconds - 1, loudness)
-        print(f"\nloudest sample of each second recorded: {loudness}", file=sys.stderr)
 
     def assert_error_box(self, cause):
         """The error box names `cause` soon after the congratulations were called, and the dialog
