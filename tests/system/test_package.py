@@ -15,7 +15,7 @@ import unittest
 
 import test_reward as reward
 from desktop import App, empty_workdir
-from test_reward import RewardRun
+from test_reward import RewardRun, organ_midi
 from test_tune import plain_midi_defects
 
 VERSION = "2.0.1.2"
@@ -195,9 +195,11 @@ class PackageTest(unittest.TestCase):
 
 
 class DesktopStartTest(RewardRun):
-    def test_working_folder_of_the_desktop_entry_holds_our_march_and_it_plays(self):
+    def setUp(self):
         if "sound" not in reward.servers:
             self.skipTest(reward.skipped["sound"])
+
+    def test_working_folder_of_the_desktop_entry_holds_our_march_and_it_plays(self):
         entry = desktop_entry()
         workdir = installed(entry["Path"])
         with open(os.path.join(workdir, "musik1.mid"), "rb") as march:
@@ -205,6 +207,14 @@ class DesktopStartTest(RewardRun):
         recording = self.record()
         self.start(workdir=workdir, binary=installed(entry["Exec"]))
         self.assert_music_plays_on(recording)
+        self.end_run()
+
+    def test_a_players_own_musik1_mid_where_they_start_it_is_played_instead(self):
+        recording = self.record()
+        self.start(music=organ_midi(1), binary=installed(desktop_entry()["Exec"]))
+        loudness, audible = self.listen(recording, 4)
+        # One second of organ and its fading, where our march would go on.
+        self.assertLessEqual(audible[-1] - audible[0], 2, loudness)
         self.end_run()
 
 

@@ -238,18 +238,24 @@ class RewardRun(unittest.TestCase):
         self.addCleanup(recording.stop)
         return recording
 
-    def assert_music_plays_on(self, recording, seconds=4):
-        """From the congratulations on, the recording holds music that goes on without a pause."""
+    def listen(self, recording, seconds):
+        """Records on for `seconds` once the congratulations are there; returns the loudest sample
+        of each second recorded and the seconds that were not silent."""
         window = self.wait_for_congratulations()
         self.assertIn("Herzlichen Glückwunsch!!!", window.labels)
         time.sleep(seconds)
         recording.stop()
         loudness = loudness_per_second(recording.path)
+        print(f"\nloudest sample of each second recorded: {loudness}", file=sys.stderr)
         audible = [second for second, loudest in enumerate(loudness) if loudest > AUDIBLE]
         self.assertTrue(audible, f"the recording is silent: {loudness}")
+        return loudness, audible
+
+    def assert_music_plays_on(self, recording, seconds=4):
+        """From the congratulations on, the recording holds music that goes on without a pause."""
+        loudness, audible = self.listen(recording, seconds)
         self.assertEqual(audible, list(range(audible[0], len(loudness))), f"the music broke off: {loudness}")
         self.assertGreaterEqual(len(audible), seconds - 1, loudness)
-        print(f"\nloudest sample of each second recorded: {loudness}", file=sys.stderr)
 
     def wait_for_congratulations(self):
         window = self.app.wait_for_window(CONGRATULATIONS)
