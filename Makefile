@@ -11,8 +11,9 @@ build: deps
 	cmake --preset default
 	cmake --build --preset default --target velmorant -j $(JOBS)
 
+# Started in the build folder, the program finds the march (musik1.mid) composed there.
 run: build
-	./build/velmorant
+	cd build && ./velmorant
 
 # Every target of both configurations builds warning-free (code that compiles only under the
 # sanitizers cannot land), then every test runs under the sanitizers. The package tests build the

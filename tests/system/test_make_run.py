@@ -41,6 +41,10 @@ class MakeRunTest(unittest.TestCase):
             app.start(timeout=BUILD_TIMEOUT)
             welcome = app.wait_for_window("Der Velmorant", where=lambda window: "Ja, klar!" in window.buttons)
             self.assertIn("Sind Sie bereit?", welcome.labels)
+            # The program (in the process group make leads) runs where our march lies.
+            program = subprocess.run(["pgrep", "-g", str(app.process.pid), "-x", "velmorant"], capture_output=True, text=True)
+            workdir = os.readlink(f"/proc/{program.stdout.split()[0]}/cwd")
+            self.assertTrue(os.path.isfile(os.path.join(workdir, "musik1.mid")), workdir)
             app.close_active_window()
             self.assertEqual(app.wait_exit(), 0, app.output()[-3000:])
         self.assertTrue(os.path.isfile(os.path.join(tree, "build", "velmorant")))

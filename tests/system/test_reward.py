@@ -15,6 +15,7 @@ import unittest
 import wave
 
 from desktop import App, DesktopSession, empty_workdir
+from test_tune import AUDIBLE, loudness_per_second
 
 SOURCE_DIR = os.environ.get("VELMORANT_SOURCE_DIR") or os.path.join(os.path.dirname(__file__), "..", "..")
 TITLE = "Der Velmorant"
@@ -38,8 +39,8 @@ def run(*argv, env=None, check=False):
     return subprocess.run(argv, env=env, capture_output=True, text=True, timeout=120, check=check)
 
 
-def start_server(kind, script, folder):
-    started = run(os.path.join(SOURCE_DIR, "scripts", script), "start", folder)
+def start_server(kind, script, folder, *arguments):
+    started = run(os.path.join(SOURCE_DIR, "scripts", script), "start", folder, *arguments)
     if started.returncode != 0:
         skipped[kind] = f"{script} did not start (status {started.returncode}): {started.stderr.strip()}"
         return
@@ -47,13 +48,21 @@ def start_server(kind, script, folder):
     servers[kind] = dict(line.split("=", 1) for line in started.stdout.splitlines() if "=" in line)
 
 
-def setUpModule():
+def start_module_session(*sound_server):
+    """For a module of reward runs: the desktop session and a private sound server, started
+    with `sound_server` (scripts/sound-server's arguments after DIR), both stopped at its end.
+    Returns a folder for more servers, removed at the end too."""
     global session
     session = unittest.enterModuleContext(DesktopSession())
     folder = tempfile.mkdtemp(prefix="velmorant-servers-")
     unittest.addModuleCleanup(shutil.rmtree, folder, True)
+    start_server("sound", "sound-server", os.path.join(folder, "sound"), *sound_server)
+    return folder
+
+
+def setUpModule():
+    folder = start_module_session()
     os.chmod(folder, 0o755)  # CUPS runs its filters as the user lp, who must reach the spool inside
-    start_server("sound", "sound-server", os.path.join(folder, "sound"))
     # The locales the tests choose, compiled privately: the program finds them through LOCPATH.
     run(os.path.join(SOURCE_DIR, "scripts", "make-locales"), os.path.join(folder, "locales"), "de_DE.UTF-8", check=True)
     locales["LOCPATH"] = os.path.join(folder, "locales")
@@ -200,22 +209,31 @@ def ink_extent(rows, box, is_ink):
     return first, last, count
 
 
-class RewardTest(unittest.TestCase):
-    def start(self, music=None, sound=True, printing=True, locale=None):
-        """Starts the program in an empty working folder (with "musik1.mid" if given) and passes
-        the test at question 15; returns when the congratulations are about to appear."""
-        self.workdir = empty_workdir(self)
+# ALSA, the synthesiser's second way out, goes through PULSE_SERVER too: no test reaches the
+# machine's own sound, and "no sound server" means none at all.
+ALSA_TO_PULSE_SERVER = "pcm.!default { type pulse }\nctl.!default { type pulse }\n"
+
+
+class RewardRun(unittest.TestCase):
+    """A run of the program that passes the test at question 15, with the steps after it."""
+
+    def start(
+        self, music=None, sound=True, printing=True, locale=None, alsa=ALSA_TO_PULSE_SERVER, workdir=None, binary=None
+    ):
+        """Starts the program (`binary`, else the one under test) in `workdir`, else in an empty
+        working folder with "musik1.mid" if given, with `alsa` as the ALSA configuration, and
+        passes the test at question 15; returns when the congratulations are about to appear."""
+        printing = printing and "print" in servers  # a module without a print server prints nowhere
+        self.workdir = workdir or empty_workdir(self)
         if music is not None:
             with open(os.path.join(self.workdir, "musik1.mid"), "wb") as out:
                 out.write(music)
-        # ALSA, the synthesiser's second way out, goes through PULSE_SERVER too: no test reaches
-        # the machine's own sound, and "no sound server" means none at all.
-        alsa = os.path.join(self.workdir, "asound.conf")
-        with open(alsa, "w") as out:
-            out.write("pcm.!default { type pulse }\nctl.!default { type pulse }\n")
+        config, alsa_config = tempfile.mkstemp(prefix="asound-", suffix=".conf", dir=session.root)
+        with os.fdopen(config, "w") as out:
+            out.write(alsa)
         nowhere = os.path.join(self.workdir, "nothing-listens-here")
         environment = {
-            "ALSA_CONFIG_PATH": alsa,
+            "ALSA_CONFIG_PATH": alsa_config,
             "PULSE_SERVER": servers["sound"]["PULSE_SERVER"] if sound else f"unix:{nowhere}",
             "CUPS_SERVER": servers["print"]["CUPS_SERVER"] if printing else nowhere,
         }
@@ -223,7 +241,7 @@ class RewardTest(unittest.TestCase):
             environment["CUPS_SERVERROOT"] = servers["print"]["CUPS_SERVERROOT"]
         if locale:
             environment.update(locales, LC_ALL=locale)
-        self.app = App(ProgramSession(session, environment), self.workdir)
+        self.app = App(ProgramSession(session, environment), self.workdir, binary)
         self.addCleanup(self.app.stop)
         self.app.start()
         self.app.wait_for_window(TITLE, where=lambda window: "Ja, klar!" in window.buttons)
@@ -236,6 +254,32 @@ class RewardTest(unittest.TestCase):
         self.app.key("Return")
         self.assertEqual(self.app.wait_for_message(), "SIE HABEN ALLE FRAGEN RICHTIG BEANTWORTET!")
         self.app.key("Return")
+
+    def record(self):
+        """Records the sound server's null sink until the test ends or `stop()`."""
+        recording = Recording(os.path.join(tempfile.gettempdir(), f"velmorant-music-{os.getpid()}.wav"))
+        self.addCleanup(lambda: os.path.exists(recording.path) and os.remove(recording.path))
+        self.addCleanup(recording.stop)
+        return recording
+
+    def listen(self, recording, seconds):
+        """Records on for `seconds` once the congratulations are there; returns the loudest sample
+        of each second recorded and the seconds that were not silent."""
+        window = self.wait_for_congratulations()
+        self.assertIn("Herzlichen Glückwunsch!!!", window.labels)
+        time.sleep(seconds)
+        recording.stop()
+        loudness = loudness_per_second(recording.path)
+        print(f"\nloudest sample of each second recorded: {loudness}", file=sys.stderr)
+        audible = [second for second, loudest in enumerate(loudness) if loudest > AUDIBLE]
+        self.assertTrue(audible, f"the recording is silent: {loudness}")
+        return loudness, audible
+
+    def assert_music_plays_on(self, recording, seconds=4):
+        """From the congratulations on, the recording holds music that goes on without a pause."""
+        loudness, audible = self.listen(recording, seconds)
+        self.assertEqual(audible, list(range(audible[0], len(loudness))), f"the music broke off: {loudness}")
+        self.assertGreaterEqual(len(audible), seconds - 1, loudness)
 
     def wait_for_congratulations(self):
         window = self.app.wait_for_window(CONGRATULATIONS)
@@ -295,14 +339,14 @@ class RewardTest(unittest.TestCase):
             self.assertTrue(window is None or window.title == title, f"{window and window.describe()}")
             time.sleep(0.05)
 
+
+class RewardTest(RewardRun):
     # --- music ---------------------------------------------------------------
 
     def test_music_plays_through_the_sound_server(self):
         if "sound" not in servers:
             self.skipTest(skipped["sound"])
-        recording = Recording(os.path.join(tempfile.gettempdir(), f"velmorant-music-{os.getpid()}.wav"))
-        self.addCleanup(lambda: os.path.exists(recording.path) and os.remove(recording.path))
-        self.addCleanup(recording.stop)
+        recording = self.record()
         self.start(music=organ_midi(4))
         pressed_frames = recording.frames_so_far()
         deadline = time.monotonic() + 15
