@@ -15,9 +15,11 @@
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -91,6 +93,7 @@ private Q_SLOTS:
     void rejectingQueueIsAnError();
     void jobRefusedAfterTheCheckIsAnError();
     void noDefaultPrinterIsAnError();
+    void hungServiceIsAnErrorAndPrintsNothingLate();
 
 private:
     Finished cups(const QString& command, const QStringList& arguments);
@@ -99,6 +102,7 @@ private:
     QStringList pdfs() const;
     QString waitForNewPdf(const QStringList& before, int timeoutMs = 30000) const;
     int jobCount();
+    bool printServer(const QString& command);
 
     QTemporaryDir dir_;
     QString serverDir_;
@@ -188,6 +192,11 @@ QString TestPrinter::waitForNewPdf(const QStringList& before, int timeoutMs) con
 int TestPrinter::jobCount() {
     const Finished jobs = cups(u"lpstat"_s, {u"-W"_s, u"all"_s, u"-o"_s});
     return jobs.output.split(u'\n', Qt::SkipEmptyParts).size();
+}
+
+// SIGSTOP (pause) or SIGCONT (resume) to the private cupsd.
+bool TestPrinter::printServer(const QString& command) {
+    return run(sourceDir() + u"/scripts/print-server"_s, {command, serverDir_}).exitCode == 0;
 }
 
 void TestPrinter::fitsIntoPrintableArea_data() {
@@ -427,6 +436,46 @@ void TestPrinter::noDefaultPrinterIsAnError() {
     QCOMPARE(error, u"Es ist kein Standarddrucker eingerichtet"_s);
     QTest::qWait(1000);
     QCOMPARE(pdfs(), before);
+}
+
+// A hung print service: an error that names it within seconds while the caller's event loop
+// goes on, no job and no page when the service answers again, and one page from the next print.
+void TestPrinter::hungServiceIsAnErrorAndPrintsNothingLate() {
+    if (defaultPrinter_.isEmpty())
+        QSKIP(qPrintable(serverFailure_));
+    const QStringList before = pdfs();
+    const int jobsBefore = jobCount();
+    QVERIFY(printServer(u"pause"_s));
+    auto resume = qScopeGuard([this] { printServer(u"resume"_s); });
+    // The longest gap between the ticks of a 10 ms timer is the longest the event loop stood still.
+    qint64 longestGapMs = 0;
+    QElapsedTimer sinceTick;
+    QTimer heartbeat;
+    heartbeat.setInterval(10);
+    connect(&heartbeat, &QTimer::timeout, [&] { longestGapMs = qMax(longestGapMs, sinceTick.restart()); });
+    QElapsedTimer waited;
+    waited.start();
+    sinceTick.start();
+    heartbeat.start();
+    const QString error = printError(testPicture({461, 634}));
+    const qint64 errorAfterMs = waited.elapsed();
+    longestGapMs = qMax(longestGapMs, sinceTick.elapsed());
+    heartbeat.stop();
+    resume.dismiss();
+    QVERIFY(printServer(u"resume"_s));
+    qInfo("error after %lld ms, event loop still for at most %lld ms", errorAfterMs, longestGapMs);
+    QCOMPARE(error, u"Der Druckdienst antwortet nicht. Bitte versuchen Sie es später noch einmal"_s);
+    QVERIFY2(errorAfterMs < 5000, qPrintable(u"the error came after %1 ms"_s.arg(errorAfterMs)));
+    // A hang blocks for seconds; a busy machine delays a timer by a fraction of that.
+    QVERIFY2(longestGapMs < 500, qPrintable(u"the event loop stood still for %1 ms"_s.arg(longestGapMs)));
+
+    QTest::qWait(3000); // whatever the abandoned attempt left would be printing by now
+    QCOMPARE(pdfs(), before);
+    QCOMPARE(jobCount(), jobsBefore);
+    QCOMPARE(printError(testPicture({461, 634})), QString());
+    QVERIFY2(!waitForNewPdf(before).isEmpty(), "the print after the service came back made no PDF");
+    QTest::qWait(1500);
+    QCOMPARE(pdfs().size(), before.size() + 1);
 }
 
 int main(int argc, char** argv) {
