@@ -6,15 +6,20 @@ JOBS ?= $(shell nproc)
 deps:
 	scripts/install-deps
 
+# The program alone: a player need not wait for the test suites.
 build: deps
 	cmake --preset default
-	cmake --build --preset default -j $(JOBS)
+	cmake --build --preset default --target velmorant -j $(JOBS)
 
 run: build
 	./build/velmorant
 
-# The package tests build the Debian package from build/ (an optimised build of the program alone).
+# Every target of both configurations builds warning-free (code that compiles only under the
+# sanitizers cannot land), then every test runs under the sanitizers. The package tests build the
+# Debian package from build/ (an optimised build of the program alone).
 check: deps
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
 	cmake --preset asan -DVELMORANT_PACKAGE_BUILD_DIR=$(CURDIR)/build
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j 1

@@ -6,7 +6,7 @@ include(GNUInstallDirs)
 # project has a domain of its own.
 set(VELMORANT_HOMEPAGE "https://velmorant.example" CACHE STRING "Homepage named in the package and the metainfo")
 set(VELMORANT_APP_ID "example.velmorant.Velmorant" CACHE STRING "AppStream component id")
-set(VELMORANT_MAINTAINER "Seed b04a4743 maintainers <maintainers@users.noreply.c-seed-b04a4743.example>"
+set(VELMORANT_MAINTAINER "Die Velmorant-Entwickler <entwickler@velmorant.example>"
     CACHE STRING "Maintainer of the Debian package")
 set(VELMORANT_DEVELOPER "Die Velmorant-Entwickler")
 set(VELMORANT_LICENSE "LicenseRef-proprietary")

@@ -9,18 +9,20 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDate>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QThread>
 #include <QWidget>
+#include <array>
+#include <clocale>
 #include <cstring>
+#include <ctime>
 #include <cups/cups.h>
 #include <dlfcn.h>
 #include <exception>
+#include <langinfo.h>
 #include <mutex>
 #include <type_traits>
 #include <vector>
@@ -357,7 +359,24 @@ void printOnDefaultPrinter(const QImage& image) {
 } // namespace
 
 QString Printer::shortDateToday() {
-    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    // The user's short date is the C library's, as `date +%x` writes it: Qt's short formats differ
+    // from it (two-digit years in German). Without a configured locale the sheet stays German.
+    constexpr char germanFormat[] = "%d.%m.%Y";
+    std::array<char, 128> text{};
+    size_t length = 0;
+    if (const locale_t user = newlocale(LC_TIME_MASK, "", locale_t(nullptr))) {
+        const QByteArray name = nl_langinfo_l(_NL_LOCALE_NAME(LC_TIME), user);
+        const bool configured = name != "C" && name != "POSIX" && !name.startsWith("C.");
+        length = strftime_l(text.data(), text.size(), configured ? nl_langinfo_l(D_FMT, user) : germanFormat,
+                            &today, user);
+        freelocale(user);
+    } else {
+        length = std::strftime(text.data(), text.size(), germanFormat, &today);
+    }
+    return QString::fromLocal8Bit(text.data(), qsizetype(length));
 }
 
 QImage Printer::renderClientArea(QWidget* widget) {

@@ -14,7 +14,6 @@
 #include <QDate>
 #include <QDir>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -350,7 +349,8 @@ void Reward::sheetShowsNameAndDateOnWhite() {
     QCOMPARE(urkunde->LName->pos(), QPoint(48, 48));
     QVERIFY(urkunde->LName->width() >= urkunde->LName->fontMetrics().horizontalAdvance(longName));
     QVERIFY(urkunde->LName->height() < 2 * urkunde->LName->fontMetrics().height());
-    QCOMPARE(urkunde->LDatum->text(), QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    // The suites run with LC_ALL=C.UTF-8, no configured locale: the German short date.
+    QCOMPARE(urkunde->LDatum->text(), QDate::currentDate().toString(u"dd.MM.yyyy"_s));
     QCOMPARE(urkunde->LDatum->pos(), QPoint(200, 528));
 
     QCOMPARE(picture.size(), QSize(469, 646));

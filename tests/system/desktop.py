@@ -82,6 +82,19 @@ def start_app(test, session, workdir=None):
     return app
 
 
+def _descends_from(pid, ancestor):
+    """Whether process `pid` is `ancestor` or one of its descendants."""
+    while pid > 1:
+        if pid == ancestor:
+            return True
+        try:
+            with open(f"/proc/{pid}/stat") as stat:
+                pid = int(stat.read().rsplit(")", 1)[1].split()[1])  # the parent's id
+        except (OSError, ValueError, IndexError):
+            return False
+    return False
+
+
 def children(accessible):
     """The children of an accessible object that are still there."""
     for index in range(accessible.childCount):
@@ -303,11 +316,14 @@ class Window:
 class App:
     """The program under test, running in a `DesktopSession`."""
 
-    def __init__(self, session, workdir, binary=None):
+    def __init__(self, session, workdir, binary=None, command=None):
+        """`command`, if given, is what starts the program (such as `make run`); it may start
+        it as a child of its own."""
         self.session = session
         self.workdir = workdir
         self.binary = binary or os.environ.get("VELMORANT_BIN")
-        if not self.binary:
+        self.command = command or [self.binary]
+        if not command and not self.binary:
             raise DesktopError("VELMORANT_BIN names no program to test (ctest sets it)")
         self.process = None
         self._accessible = None
@@ -325,7 +341,7 @@ class App:
         fd, self._log_path = tempfile.mkstemp(prefix="app-", suffix=".log", dir=self.session.root)
         with os.fdopen(fd, "wb") as log:
             self.process = subprocess.Popen(
-                [self.binary],
+                self.command,
                 cwd=self.workdir,
                 env=self.session.program_env(),
                 stdin=subprocess.DEVNULL,
@@ -351,7 +367,7 @@ class App:
         for index in range(desktop.childCount):
             app = desktop.getChildAtIndex(index)
             try:
-                if app is not None and app.get_process_id() == self.process.pid:
+                if app is not None and _descends_from(app.get_process_id(), self.process.pid):
                     return app
             except Exception:  # an application that went away meanwhile
                 continue
@@ -416,6 +432,24 @@ class App:
             ["xdotool", "getwindowfocus", "-f", "getwindowname"], env=self.session.env, capture_output=True, text=True
         )
         return result.stdout.rstrip("\n") if result.returncode == 0 else None
+
+    def focused_frame(self):
+        """The outer frame (x, y, width, height) of the X window with the keyboard focus, title
+        bar and borders included, as the window manager reports them (_NET_FRAME_EXTENTS)."""
+        env = self.session.env
+        window = subprocess.run(["xdotool", "getwindowfocus"], env=env, capture_output=True, text=True, check=True)
+        window_id = window.stdout.strip()
+        info = subprocess.run(["xwininfo", "-id", window_id], env=env, capture_output=True, text=True, check=True)
+        fields = dict(line.strip().split(":", 1) for line in info.stdout.splitlines() if ":" in line)
+        x, y = int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"])
+        width, height = int(fields["Width"]), int(fields["Height"])
+        extents = subprocess.run(
+            ["xprop", "-id", window_id, "_NET_FRAME_EXTENTS"], env=env, capture_output=True, text=True, check=True
+        ).stdout
+        if "=" not in extents:
+            raise DesktopError(f"the window manager reports no frame for window {window_id}: {extents.strip()}")
+        left, right, top, bottom = (int(value) for value in extents.split("=", 1)[1].split(","))
+        return x - left, y - top, width + left + right, height + top + bottom
 
     def _state_report(self):
         lines = []

@@ -31,6 +31,7 @@ SAMPLE_RATE = 44100
 session = None
 servers = {}  # "sound" / "print": what the server scripts printed, KEY -> value
 skipped = {}  # "sound" / "print": why that server is not there
+locales = {}  # LOCPATH of the privately compiled locales
 
 
 def run(*argv, env=None, check=False):
@@ -53,6 +54,9 @@ def setUpModule():
     unittest.addModuleCleanup(shutil.rmtree, folder, True)
     os.chmod(folder, 0o755)  # CUPS runs its filters as the user lp, who must reach the spool inside
     start_server("sound", "sound-server", os.path.join(folder, "sound"))
+    # The locales the tests choose, compiled privately: the program finds them through LOCPATH.
+    run(os.path.join(SOURCE_DIR, "scripts", "make-locales"), os.path.join(folder, "locales"), "de_DE.UTF-8", check=True)
+    locales["LOCPATH"] = os.path.join(folder, "locales")
     if os.geteuid() == 0:
         start_server("print", "print-server", os.path.join(folder, "print"))
     else:
@@ -194,7 +198,7 @@ class RewardTest(unittest.TestCase):
         if printing:
             environment["CUPS_SERVERROOT"] = servers["print"]["CUPS_SERVERROOT"]
         if locale:
-            environment["LC_ALL"] = locale
+            environment.update(locales, LC_ALL=locale)
         self.app = App(ProgramSession(session, environment), self.workdir)
         self.addCleanup(self.app.stop)
         self.app.start()
@@ -320,7 +324,7 @@ class RewardTest(unittest.TestCase):
         self.enter_name("Erika", "Mustermann")
         self.app.key("alt+n")
         sheet = self.wait_for_sheet("Erika Mustermann")
-        self.assertIn(time.strftime("%d.%m.%y"), sheet.labels)  # the German short date
+        self.assertIn(time.strftime("%d.%m.%Y"), sheet.labels)  # the German short date, as `date +%x` has it
         for text in ("hat den Velmorant erfolgreich", "STAATSBÜRGERSCHAFT", "Sinsheim, den", "REPUBLIK BADEN"):
             self.assertIn(text, sheet.labels)
         self.app.close_active_window()

@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -202,11 +201,19 @@ private:
     QString defaultPrinter_;
     QString pdfDir_;
     QString serverFailure_;
+    QString localeDir_;
+    QString localeFailure_;
     QProcessEnvironment cupsEnvironment_ = QProcessEnvironment::systemEnvironment();
 };
 
 void TestPrinter::initTestCase() {
     QVERIFY(dir_.isValid());
+    localeDir_ = dir_.filePath(u"locales"_s);
+    const Finished compiled =
+        run(sourceDir() + u"/scripts/make-locales"_s,
+            {localeDir_, u"de_DE.UTF-8"_s, u"en_US.UTF-8"_s, u"en_GB.UTF-8"_s, u"de_CH.UTF-8"_s}, 300000);
+    if (compiled.exitCode != 0)
+        localeFailure_ = u"the test's locales could not be compiled: "_s + compiled.output;
     // Neither the user's lpoptions nor the machine's client.conf may choose the printer.
     QVERIFY(QDir(dir_.path()).mkpath(u"home"_s));
     qputenv("HOME", QFile::encodeName(dir_.filePath(u"home"_s)));
@@ -326,19 +333,34 @@ void TestPrinter::fitsIntoPrintableArea() {
 }
 
 void TestPrinter::shortDateFollowsTheLocale_data() {
-    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("settings"); // NAME=VALUE of the locale variables
     QTest::addColumn<QString>("format");
-    QTest::newRow("German") << u"de_DE.UTF-8"_s << u"dd.MM.yy"_s;
-    QTest::newRow("US English") << u"en_US.UTF-8"_s << u"M/d/yy"_s;
-    QTest::newRow("Swiss German") << u"de_CH.UTF-8"_s << u"dd.MM.yy"_s;
+    const QString german = u"dd.MM.yyyy"_s;
+    QTest::newRow("German") << QStringList{u"LC_ALL=de_DE.UTF-8"_s} << german;
+    QTest::newRow("US English") << QStringList{u"LC_ALL=en_US.UTF-8"_s} << u"MM/dd/yyyy"_s;
+    QTest::newRow("British English") << QStringList{u"LANG=en_GB.UTF-8"_s} << u"dd/MM/yy"_s;
+    QTest::newRow("Swiss German") << QStringList{u"LC_ALL=de_CH.UTF-8"_s} << german;
+    QTest::newRow("the time category decides")
+        << QStringList{u"LANG=en_US.UTF-8"_s, u"LC_TIME=de_DE.UTF-8"_s} << german;
+    // No locale configured: the sheet's German form rather than the C library's American one.
+    QTest::newRow("C") << QStringList{u"LC_ALL=C"_s} << german;
+    QTest::newRow("POSIX") << QStringList{u"LC_ALL=POSIX"_s} << german;
+    QTest::newRow("C.UTF-8") << QStringList{u"LC_ALL=C.UTF-8"_s} << german;
+    QTest::newRow("nothing set") << QStringList{} << german;
+    QTest::newRow("a locale that is not installed") << QStringList{u"LC_ALL=fy_NL.UTF-8"_s} << german;
 }
 
 void TestPrinter::shortDateFollowsTheLocale() {
-    QFETCH(QString, locale);
+    QFETCH(QStringList, settings);
     QFETCH(QString, format);
+    QVERIFY2(localeFailure_.isEmpty(), qPrintable(localeFailure_));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : {u"LC_ALL"_s, u"LC_TIME"_s, u"LANG"_s, u"LANGUAGE"_s})
+        environment.remove(name);
+    environment.insert(u"LOCPATH"_s, localeDir_); // only the locales compiled for this test exist
+    for (const QString& setting : settings)
+        environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
     environment.insert(QString::fromLatin1(childModeVariable), u"date"_s);
-    environment.insert(u"LC_ALL"_s, locale);
     const Finished child = run(QCoreApplication::applicationFilePath(), {}, environment);
     QCOMPARE(child.exitCode, 0);
     QCOMPARE(child.output.trimmed().section(u'\n', -1), QDate::currentDate().toString(format));
