@@ -1,23 +1,36 @@
 # The project's front door: `make run` and `make check` set up everything they need.
-.PHONY: deps build run check package clean
+.PHONY: deps build run check bench package clean
 
 JOBS ?= $(shell nproc)
 
 deps:
 	scripts/install-deps
 
+# The program alone: a player need not wait for the test suites.
 build: deps
 	cmake --preset default
-	cmake --build --preset default -j $(JOBS)
+	cmake --build --preset default --target velmorant -j $(JOBS)
 
+# Started in the build folder, the program finds the march (musik1.mid) composed there.
 run: build
-	./build/velmorant
+	cd build && ./velmorant
 
-# The package tests build the Debian package from build/ (an optimised build of the program alone).
+# Every target of both configurations builds warning-free (code that compiles only under the
+# sanitizers cannot land), then every test runs under the sanitizers. The package tests build the
+# Debian package from build/ (an optimised build of the program alone).
 check: deps
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
 	cmake --preset asan -DVELMORANT_PACKAGE_BUILD_DIR=$(CURDIR)/build
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j 1
+
+# Start-up, transitions, music, printing and memory against a minimal Qt program, N rounds.
+N ?= 10
+bench: deps
+	cmake --preset default
+	cmake --build --preset default --target velmorant velmorant_baseline -j $(JOBS)
+	/usr/bin/python3 bench/velbench.py --runs $(N)
 
 # build/velmorant_<version>_<arch>.deb
 package: deps

@@ -28,16 +28,21 @@
 #include "toolkit/MessageBox.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QTimer>
 
 using namespace toolkit;
 using namespace Qt::StringLiterals;
 
 namespace {
 
+// Pre-rendered from the shield drawing (scripts/render-assets): decoding four small PNGs is
+// quicker at start-up than loading an SVG renderer.
 QIcon applicationIcon() {
-    QIcon icon(u":/assets/images/icon.svg"_s);
-    icon.addFile(u":/assets/images/icon-32.png"_s, {32, 32});
+    QIcon icon;
+    for (int size : {16, 32, 64, 128})
+        icon.addFile(u":/assets/images/icon-%1.png"_s.arg(size), {size, size});
     return icon;
 }
 
@@ -47,7 +52,7 @@ bool isHiddenList(int32_t step) {
 
 } // namespace
 
-TFVelmorant::TFVelmorant(QuizState& state, const Velmorant& program)
+TFVelmorant::TFVelmorant(QuizState& state, Velmorant& program)
     : Form(u"Der Velmorant"_s, {383, 284}), state_(state), program_(program) {
     const Font intro{u"MS Sans Serif"_s, 11, Regular, Colour::Navy};
     const Font warningHead{u"MS Sans Serif"_s, 11, Bold | Underline, Colour::Red};
@@ -81,6 +86,7 @@ void TFVelmorant::BBJaClick() {
     const Application* app = Application::instance();
     const auto ending = [app] { return app && app->isEnding(); };
 
+    program_.createDialogs();
     hide();
     state_.Schritt = Step::Passwort;
     state_.PwFehler = 0;
@@ -111,6 +117,7 @@ void TFVelmorant::BBJaClick() {
 }
 
 void TFVelmorant::BBNeinClick() {
+    program_.createDialogs();
     showMessage(u"So feige kann nur ein Schwabe sein!"_s);
     program_.FText2->showModal();
 }
@@ -119,32 +126,90 @@ void TFVelmorant::FormActivate() {
     state_.MusikDa = QFileInfo(u"musik1.mid"_s).isFile();
 }
 
-Velmorant::Velmorant() : application(u"Der Velmorant"_s, applicationIcon()) {
+Velmorant::Velmorant(Creation creation) : application(u"Der Velmorant"_s, applicationIcon()) {
     FVelmorant = std::make_unique<TFVelmorant>(state, *this);
-    FFrage1 = std::make_unique<TFFrage1>(state);
-    FFrage2 = std::make_unique<TFFrage2>(state);
-    ffrage3 = std::make_unique<Tffrage3>(state);
-    FFrage4 = std::make_unique<TFFrage4>(state);
-    FFrage5 = std::make_unique<TFFrage5>(state);
-    FFrage6 = std::make_unique<TFFrage6>(state);
-    FFrage7 = std::make_unique<TFFrage7>(state);
-    FFrage8 = std::make_unique<TFFrage8>(state);
-    FFrage9 = std::make_unique<TFFrage9>(state);
-    FFrage10 = std::make_unique<TFFrage10>(state);
-    FFrage11 = std::make_unique<TFFrage11>(state);
-    FFrage12 = std::make_unique<TFFrage12>(state);
-    FFrage13 = std::make_unique<TFFrage13>(state);
-    FFrage14 = std::make_unique<TFFrage14>(state);
-    FFrage15 = std::make_unique<TFFrage15>(state);
-    FText1 = std::make_unique<TFText1>(state);
-    FText2 = std::make_unique<TFText2>();
-    FPasswort = std::make_unique<TFPasswort>(state);
-    FAllPws = std::make_unique<TFAllPws>();
-    FWerbung = std::make_unique<TFWerbung>(state);
-    FAntworten = std::make_unique<TFAntworten>();
-    Fthanx = std::make_unique<TFthanx>();
-    FName = std::make_unique<TFName>(state);
-    FUrkunde = std::make_unique<TFUrkunde>(state);
+    pendingDialogs_ = {
+        [this] { FFrage1 = std::make_unique<TFFrage1>(state); },
+        [this] { FFrage2 = std::make_unique<TFFrage2>(state); },
+        [this] { ffrage3 = std::make_unique<Tffrage3>(state); },
+        [this] { FFrage4 = std::make_unique<TFFrage4>(state); },
+        [this] { FFrage5 = std::make_unique<TFFrage5>(state); },
+        [this] { FFrage6 = std::make_unique<TFFrage6>(state); },
+        [this] { FFrage7 = std::make_unique<TFFrage7>(state); },
+        [this] { FFrage8 = std::make_unique<TFFrage8>(state); },
+        [this] { FFrage9 = std::make_unique<TFFrage9>(state); },
+        [this] { FFrage10 = std::make_unique<TFFrage10>(state); },
+        [this] { FFrage11 = std::make_unique<TFFrage11>(state); },
+        [this] { FFrage12 = std::make_unique<TFFrage12>(state); },
+        [this] { FFrage13 = std::make_unique<TFFrage13>(state); },
+        [this] { FFrage14 = std::make_unique<TFFrage14>(state); },
+        [this] { FFrage15 = std::make_unique<TFFrage15>(state); },
+        [this] { FText1 = std::make_unique<TFText1>(state); },
+        [this] { FText2 = std::make_unique<TFText2>(); },
+        [this] { FPasswort = std::make_unique<TFPasswort>(state); },
+        [this] { FAllPws = std::make_unique<TFAllPws>(); },
+        [this] { FWerbung = std::make_unique<TFWerbung>(state); },
+        [this] { FAntworten = std::make_unique<TFAntworten>(); },
+        [this] { Fthanx = std::make_unique<TFthanx>(); },
+        [this] { FName = std::make_unique<TFName>(state); },
+        [this] { FUrkunde = std::make_unique<TFUrkunde>(state); },
+    };
+    if (creation == Creation::AllAtOnce)
+        createDialogs();
+}
+
+bool Velmorant::createNextDialog() {
+    if (pendingDialogs_.empty())
+        return false;
+    const std::function<void()> create = std::move(pendingDialogs_.front());
+    pendingDialogs_.erase(pendingDialogs_.begin());
+    create();
+    return true;
+}
+
+void Velmorant::createDialogs() {
+    while (createNextDialog()) {
+    }
+}
+
+void Velmorant::createDialogsStepwise() {
+    if (createNextDialog())
+        QTimer::singleShot(0, FVelmorant.get(), [this] { createDialogsStepwise(); });
+}
+
+namespace {
+
+// Runs an action once, from the event loop, after a widget's first paint has reached the
+// display server.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget* widget, std::function<void()> action)
+        : QObject(widget), action_(std::move(action)) {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // The paint is flushed when the event loop next runs; sync() hands it over first.
+            QTimer::singleShot(0, this, [this] {
+                QGuiApplication::sync();
+                action_();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+} // namespace
+
+void Velmorant::createDialogsAfterFirstPaint() {
+    new AfterFirstPaint(FVelmorant.get(), [this] { createDialogsStepwise(); });
 }
 
 Velmorant::~Velmorant() = default;

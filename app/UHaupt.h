@@ -8,7 +8,9 @@
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class Velmorant;
 class TFFrage1;
@@ -40,7 +42,7 @@ class TFVelmorant : public toolkit::Form {
     Q_OBJECT
 
 public:
-    TFVelmorant(QuizState& state, const Velmorant& program);
+    TFVelmorant(QuizState& state, Velmorant& program);
 
     toolkit::Label *Label1, *Label2, *Label3, *Label4, *Label5, *Label11;
     toolkit::Label *Label7, *Label8, *Label9, *Label10, *Label6;
@@ -55,14 +57,27 @@ private:
     void FormActivate();
 
     QuizState& state_;
-    const Velmorant& program_;
+    Velmorant& program_;
 };
 
 class Velmorant {
 public:
-    // Needs a QApplication. Creates the application object and every window, all hidden.
-    Velmorant();
+    enum class Creation {
+        AllAtOnce,
+        // Only the welcome window; the others follow once it has been painted (see
+        // createDialogsAfterFirstPaint) or when the welcome window first needs them.
+        WelcomeFirst,
+    };
+
+    // Needs a QApplication. Creates the application object and the windows, all hidden.
+    explicit Velmorant(Creation creation = Creation::AllAtOnce);
     ~Velmorant();
+
+    // Creates the windows not created yet, in their order. Nothing is shown.
+    void createDialogs();
+    // Creates them one by one from the event loop once the welcome window has been painted, so
+    // that the first frame is not kept waiting and input between two windows is handled.
+    void createDialogsAfterFirstPaint();
 
     // The dialog the driver shows for a step code; nullptr for codes no dialog writes.
     toolkit::Form* dialogFor(int32_t step) const;
@@ -95,4 +110,11 @@ public:
     std::unique_ptr<TFthanx> Fthanx;
     std::unique_ptr<TFName> FName;
     std::unique_ptr<TFUrkunde> FUrkunde;
+
+private:
+    bool createNextDialog();
+    void createDialogsStepwise();
+
+    // The creation of each window not created yet, in creation order.
+    std::vector<std::function<void()>> pendingDialogs_;
 };

@@ -1,5 +1,5 @@
-// Der Velmorant: start-up. Creates every window, shows the welcome window and runs until the
-// welcome window is closed.
+// Der Velmorant: start-up. Shows the welcome window, creates every other window behind it and runs
+// until the welcome window is closed.
 #include "app/UHaupt.h"
 
 #include <QApplication>
@@ -9,7 +9,10 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("velmorant"));
     QApplication::setApplicationVersion(QStringLiteral("2.0.1.2"));
     QGuiApplication::setDesktopFileName(QStringLiteral("velmorant"));
-    Velmorant program;
+    // The welcome window first: the other windows stay hidden until the driver shows them, so
+    // they are created after its first frame.
+    Velmorant program(Velmorant::Creation::WelcomeFirst);
     program.FVelmorant->show();
+    program.createDialogsAfterFirstPaint();
     return QApplication::exec();
 }

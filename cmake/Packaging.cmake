@@ -6,7 +6,7 @@ include(GNUInstallDirs)
 # project has a domain of its own.
 set(VELMORANT_HOMEPAGE "https://velmorant.example" CACHE STRING "Homepage named in the package and the metainfo")
 set(VELMORANT_APP_ID "example.velmorant.Velmorant" CACHE STRING "AppStream component id")
-set(VELMORANT_MAINTAINER "Seed b04a4743 maintainers <maintainers@users.noreply.c-seed-b04a4743.example>"
+set(VELMORANT_MAINTAINER "Die Velmorant-Entwickler <entwickler@velmorant.example>"
     CACHE STRING "Maintainer of the Debian package")
 set(VELMORANT_DEVELOPER "Die Velmorant-Entwickler")
 set(VELMORANT_LICENSE "LicenseRef-proprietary")
@@ -20,6 +20,10 @@ set(VELMORANT_METAINFO ${desktop_files}/${VELMORANT_APP_ID}.metainfo.xml)
 # the tests validate.
 set(VELMORANT_GAMES_DIR games)
 set(VELMORANT_EXEC ${CMAKE_INSTALL_PREFIX}/${VELMORANT_GAMES_DIR}/velmorant)
+# The program plays "musik1.mid" from its working directory: the desktop entry starts it in the
+# folder that holds our march. Started elsewhere, it plays the file found there, if any.
+set(VELMORANT_DATA_DIR ${CMAKE_INSTALL_DATADIR}/games/velmorant)
+set(VELMORANT_WORKDIR ${CMAKE_INSTALL_PREFIX}/${VELMORANT_DATA_DIR})
 set(VELMORANT_DESKTOP_FILE ${desktop_files}/velmorant.desktop)
 configure_file(${desktop_sources}/velmorant.desktop.in ${VELMORANT_DESKTOP_FILE} @ONLY)
 configure_file(${desktop_sources}/velmorant.metainfo.xml.in ${VELMORANT_METAINFO} @ONLY)
@@ -40,9 +44,11 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 install(TARGETS velmorant RUNTIME DESTINATION ${VELMORANT_GAMES_DIR})
 install(CODE "
     set(VELMORANT_EXEC \"\${CMAKE_INSTALL_PREFIX}/${VELMORANT_GAMES_DIR}/velmorant\")
+    set(VELMORANT_WORKDIR \"\${CMAKE_INSTALL_PREFIX}/${VELMORANT_DATA_DIR}\")
     configure_file(\"${desktop_sources}/velmorant.desktop.in\" \"${desktop_files}/installed/velmorant.desktop\" @ONLY)
     file(INSTALL \"${desktop_files}/installed/velmorant.desktop\"
          DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")")
+install(FILES ${VELMORANT_TUNE} DESTINATION ${VELMORANT_DATA_DIR})
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/assets/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${VELMORANT_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${desktop_files}/velmorant.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

@@ -3,7 +3,9 @@
 
 #include "toolkit/Controls.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QStyle>
 
@@ -38,6 +40,24 @@ KindTraits traitsOf(ButtonKind kind) {
     return {ModalResult::None, QStyle::SP_CustomBase, u""};
 }
 
+// One picture per kind for the whole program: the theme lookup and the decoding are the same
+// for every button of a kind. Freed with the application, while its pixmaps can still go.
+QIcon pictureOf(ButtonKind kind, const QWidget* button) {
+    static QHash<ButtonKind, QIcon>* pictures = nullptr;
+    if (!pictures) {
+        pictures = new QHash<ButtonKind, QIcon>;
+        qAddPostRoutine([] {
+            delete pictures;
+            pictures = nullptr;
+        });
+    }
+    auto found = pictures->find(kind);
+    if (found == pictures->end())
+        found =
+            pictures->insert(kind, button->style()->standardIcon(traitsOf(kind).picture, nullptr, button));
+    return *found;
+}
+
 } // namespace
 
 Button::Button(QWidget* parent, ButtonKind kind, const QString& caption, const QRect& geometry)
@@ -47,8 +67,6 @@ Button::Button(QWidget* parent, ButtonKind kind, const QString& caption, const Q
     setGeometry(geometry);
     // Enter is the form's business, not the focused button's own default handling.
     setAutoDefault(false);
-    if (kind != ButtonKind::Plain)
-        setIcon(style()->standardIcon(traits.picture, nullptr, this));
     if (Form* owner = form()) {
         if ((kind == ButtonKind::OK || kind == ButtonKind::Yes) && !owner->defaultButton())
             owner->setDefaultButton(this);
@@ -70,6 +88,15 @@ bool Button::event(QEvent* event) {
         return true;
     }
     return QPushButton::event(event);
+}
+
+void Button::paintEvent(QPaintEvent* event) {
+    if (!pictureResolved_) {
+        pictureResolved_ = true;
+        if (kind_ != ButtonKind::Plain)
+            setIcon(pictureOf(kind_, this));
+    }
+    QPushButton::paintEvent(event);
 }
 
 void Button::keyPressEvent(QKeyEvent* event) {

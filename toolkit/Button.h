@@ -29,6 +29,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void run();
@@ -36,6 +37,8 @@ private:
 
     ButtonKind kind_;
     Handler click_;
+    // The kind's picture is looked up when the button is first drawn, not when it is built.
+    bool pictureResolved_ = false;
 };
 
 } // namespace toolkit

@@ -1,6 +1,7 @@
 // Labels, pictures, group boxes, check boxes and radio buttons.
 #include "toolkit/Controls.h"
 
+#include <QIcon>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -22,8 +23,7 @@ void Label::setCaption(const QString& text) {
 }
 
 Picture::Picture(QWidget* parent, const QRect& frame, const QString& resource, Transparency transparency)
-    // QIcon finds the "@2x" rendering itself and picks the one that fits a pixel ratio.
-    : QLabel(parent), renderings_(resource), naturalSize_(QImageReader(resource).size()),
+    : QLabel(parent), resource_(resource), naturalSize_(QImageReader(resource).size()),
       transparency_(transparency) {
     setGeometry(frame);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -32,7 +32,10 @@ Picture::Picture(QWidget* parent, const QRect& frame, const QString& resource, T
 
 void Picture::render(qreal devicePixelRatio) {
     renderedRatio_ = devicePixelRatio;
-    QPixmap pixmap = renderings_.pixmap(naturalSize_, devicePixelRatio);
+    // At ratio 1 the plain rendering is drawn as it is; only other ratios need the "@2x" one,
+    // which QIcon finds beside it and picks (scaled if the ratio is neither 1 nor 2).
+    QPixmap pixmap = devicePixelRatio == 1.0 ? QPixmap(resource_)
+                                             : QIcon(resource_).pixmap(naturalSize_, devicePixelRatio);
     if (transparency_ == Transparency::WhiteIsTransparent)
         pixmap.setMask(pixmap.createMaskFromColor(Qt::white));
     setPixmap(pixmap);

@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QIcon>
 #include <QLabel>
 #include <QRadioButton>
 #include <optional>
@@ -43,7 +42,7 @@ protected:
 private:
     void render(qreal devicePixelRatio);
 
-    QIcon renderings_;
+    QString resource_;
     QSize naturalSize_;
     Transparency transparency_;
     qreal renderedRatio_ = 0;

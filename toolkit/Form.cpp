@@ -3,11 +3,10 @@
 
 #include "toolkit/Application.h"
 #include "toolkit/Button.h"
+#include "toolkit/Placement.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QWindow>
 
 namespace toolkit {
@@ -116,7 +115,7 @@ void Form::showEvent(QShowEvent* event) {
     if (!shownBefore_) {
         shownBefore_ = true;
         applyTabOrder();
-        centreOnScreen();
+        centreOnScreen(this);
         if (QWidget* first = firstTabStop())
             first->setFocus(Qt::OtherFocusReason);
     } else if (lastFocus_ && lastFocus_->isEnabled() && lastFocus_->isVisibleTo(this)) {
@@ -169,15 +168,6 @@ QWidget* Form::firstTabStop() const {
             return w;
     }
     return nullptr;
-}
-
-void Form::centreOnScreen() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    move(std::max(area.left(), area.center().x() - width() / 2),
-         std::max(area.top(), area.center().y() - height() / 2));
 }
 
 } // namespace toolkit

@@ -78,7 +78,6 @@ private:
     void applyTabOrder();
     QList<QWidget*> tabChain(QWidget* container) const;
     QWidget* firstTabStop() const;
-    void centreOnScreen();
 
     ModalResult modalResult_ = ModalResult::None;
     bool showingModally_ = false;

@@ -267,9 +267,11 @@ bool isWellFormedTrack(const uchar* track, quint32 length, quint32& events) {
     return true;
 }
 
-// Why the data is not a playable Standard MIDI File, or an empty text when it is one.
-// Counts the events into `events`.
-QString midiFileDefect(QByteArrayView file, quint32& events) {
+// Why the data is not a playable Standard MIDI File, or an empty text when it is one. `tracksOnly`
+// gets the header and the track chunks alone: the format tells readers to skip chunks of other
+// types, but FluidSynth then plays nothing at all, and says nothing. Counts the events into
+// `events`.
+QString midiFileDefect(QByteArrayView file, QByteArray& tracksOnly, quint32& events) {
     const auto* bytes = reinterpret_cast<const uchar*>(file.data());
     const qsizetype size = file.size();
     if (size < 14 || std::memcmp(bytes, "MThd", 4) != 0 || bigEndian(bytes + 4, 4) != 6)
@@ -287,6 +289,7 @@ QString midiFileDefect(QByteArrayView file, quint32& events) {
         return u"ihre Zeitbasis wird nicht unterstützt"_s;
 
     qsizetype pos = 14;
+    tracksOnly = file.first(pos).toByteArray();
     quint32 tracksFound = 0;
     while (tracksFound < trackCount) {
         if (size - pos < 8)
@@ -303,6 +306,7 @@ QString midiFileDefect(QByteArrayView file, quint32& events) {
             ++tracksFound;
             if (!isWellFormedTrack(bytes + pos, length, events))
                 return u"Spur %1 ist beschädigt"_s.arg(tracksFound);
+            tracksOnly.append(file.sliced(pos - 8, length + 8));
         }
         pos += length;
     }
@@ -323,6 +327,22 @@ QString defaultSoundFont(const FluidSynthApi& api, fluid_settings_t* settings) {
 }
 
 } // namespace
+
+// The file as the loader gets it, read and checked; throws Error when it cannot be played.
+QByteArray playableMidi(const QString& fileName, const QString& deviceType) {
+    if (!deviceType.isEmpty() && deviceType.compare(u"Sequencer"_s, Qt::CaseInsensitive) != 0)
+        throw Error(u"Der Gerätetyp %1 wird nicht unterstützt"_s.arg(quoted(deviceType)));
+    QByteArray midi;
+    quint32 events = 0;
+    if (const QString defect = midiFileDefect(readMidiFile(fileName), midi, events); !defect.isEmpty())
+        throw Error(u"Die Datei %1 ist keine gültige MIDI-Datei: %2"_s.arg(quoted(fileName), defect));
+    if (events > maxMidiEvents)
+        throw Error(u"Die Datei %1 ist zu lang für ein Musikstück: sie enthält %2 MIDI-Ereignisse, erlaubt "
+                    "sind höchstens %3"_s.arg(quoted(fileName))
+                        .arg(events)
+                        .arg(maxMidiEvents));
+    return midi;
+}
 
 // Everything one open device holds, released in the order FluidSynth asks for.
 struct SynthEngine {
@@ -432,20 +452,7 @@ public:
         prepared_ = std::move(engine);
     }
 
-    std::shared_ptr<SynthEngine> open(const QString& fileName, const QString& deviceType) {
-        if (!deviceType.isEmpty() && deviceType.compare(u"Sequencer"_s, Qt::CaseInsensitive) != 0)
-            throw Error(u"Der Gerätetyp %1 wird nicht unterstützt"_s.arg(quoted(deviceType)));
-        const QByteArray midi = readMidiFile(fileName);
-        quint32 events = 0;
-        if (const QString defect = midiFileDefect(midi, events); !defect.isEmpty())
-            throw Error(u"Die Datei %1 ist keine gültige MIDI-Datei: %2"_s.arg(quoted(fileName), defect));
-        if (events > maxMidiEvents)
-            throw Error(
-                u"Die Datei %1 ist zu lang für ein Musikstück: sie enthält %2 MIDI-Ereignisse, erlaubt "
-                "sind höchstens %3"_s.arg(quoted(fileName))
-                    .arg(events)
-                    .arg(maxMidiEvents));
-
+    std::shared_ptr<SynthEngine> open(const QByteArray& midi) {
         prepare();
         std::shared_ptr<SynthEngine> engine = std::exchange(prepared_, nullptr);
         const FluidSynthApi& api = engine->api;
@@ -563,18 +570,19 @@ void MediaPlayer::prepare() {
 
 void MediaPlayer::open(Opened opened) {
     close();
+    const QByteArray midi = playableMidi(fileName_, deviceType_);
     opened_ = std::move(opened);
     if (adoptable_) {
         engine_ = std::move(adoptable_);
         answerLater({});
     } else if (!attemptRunning_) {
-        startAttempt();
+        startAttempt(midi);
     } else if (!hangingCause_.isEmpty()) {
         answerLater(hangingCause_);
     }
 }
 
-void MediaPlayer::startAttempt() {
+void MediaPlayer::startAttempt(const QByteArray& midi) {
     SoundWorker* worker = this->worker();
     if (!worker) {
         answerLater(unknownError().text());
@@ -582,11 +590,11 @@ void MediaPlayer::startAttempt() {
     }
     attemptRunning_ = true;
     hangingCause_.clear();
-    worker->post([worker, this, fileName = fileName_, deviceType = deviceType_] {
+    worker->post([worker, this, midi] {
         std::shared_ptr<SynthEngine> engine;
         QString failure;
         try {
-            engine = worker->open(fileName, deviceType);
+            engine = worker->open(midi);
         } catch (const Error& error) {
             failure = error.text();
         } catch (const std::exception&) {

@@ -37,7 +37,9 @@ public:
     // Loads the synthesiser and its SoundFont in the background, so that a later open is quick.
     // Reads no music file and does not touch the sound server.
     void prepare();
-    // Opens the file on the device in the background; a device already open is closed first.
+    // Reads and checks the file at once (a tune takes microseconds, the largest file allowed
+    // about 2 ms) and throws toolkit::Error with a German text when it cannot be played. Then
+    // opens it on the device in the background; a device already open is closed first.
     // `opened` runs later on this object's thread, never inside this call. At most one open is
     // under way: a request while one runs takes over its answer, and one that the sound server
     // keeps waiting (about 1.5 s) is answered at once with that cause until it finishes. An
@@ -52,7 +54,7 @@ public:
     bool isOpening() const { return opened_ != nullptr; }
 
 private:
-    void startAttempt();
+    void startAttempt(const QByteArray& midi);
     void attemptFinished(std::shared_ptr<SynthEngine> engine, const QString& failure);
     void checkSoundServer();
     void answer(const QString& failure);

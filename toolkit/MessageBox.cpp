@@ -3,6 +3,7 @@
 
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
+#include "toolkit/Placement.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -35,9 +36,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
-        const QRect area = screenArea();
-        move(std::max(area.left(), area.center().x() - width() / 2),
-             std::max(area.top(), area.center().y() - height() / 2));
+        centreOnScreen(this);
     }
 
 private:

@@ -1,27 +1,46 @@
-// Printing through Qt Print Support on CUPS. Qt reports two failures as success (no default
-// printer gives a PDF printer without a file; a queue that rejects jobs loses the job without a
-// word), so libcups is asked directly what Qt does not tell.
+// Printing on CUPS through libcups, with the page made by Qt's PDF writer. The whole talk with
+// the print service runs on a thread of its own over one connection that gives up after a few
+// seconds of silence, so a hung cupsd costs an error box, never a frozen window; the user
+// interface thread keeps handling events while it waits. Qt's own CUPS printing cannot do that:
+// it asks the service on the calling thread and waits up to a minute for each answer.
 #include "toolkit/Printer.h"
 
 #include "toolkit/Error.h"
 
-#include <QDate>
-#include <QLocale>
-#include <QPageLayout>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QPdfWriter>
+#include <QThread>
 #include <QWidget>
+#include <array>
+#include <clocale>
 #include <cstring>
+#include <ctime>
 #include <cups/cups.h>
 #include <dlfcn.h>
+#include <exception>
+#include <langinfo.h>
+#include <mutex>
 #include <type_traits>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace toolkit {
 
 namespace {
+
+// How long one step of the talk (finding the printer, its paper, creating the job, sending it)
+// may wait for the print service before it counts as not answering. A working cupsd answers
+// within milliseconds. libcups waits a whole second before it first asks whether to go on, and
+// after giving up it may reconnect and wait once more, so a hung service shows after about 2.1 s.
+constexpr int stepLimitMs = 1000;
+constexpr double checkIntervalSeconds = 0.1;
+constexpr int fallbackDpi = 300;
+constexpr int hundredthsMmPerInch = 2540;
 
 QString quoted(const QString& text) {
     return u"„"_s + text + u"“"_s;
@@ -32,16 +51,44 @@ int roundedQuotient(qint64 numerator, qint64 denominator) {
     return int((2 * numerator + denominator) / (2 * denominator));
 }
 
-// The libcups functions we use, with the signatures of <cups/cups.h>. Qt's print support has
-// loaded libcups by the time we ask, so this only finds the library already in the process.
+// The libcups functions we use, with the signatures of <cups/cups.h>. Loaded at the first print,
+// so that start-up never maps the library.
 struct CupsApi {
-    decltype(&cupsGetNamedDest) getNamedDest;
+    decltype(&cupsServer) server;
+    decltype(&ippPort) port;
+    decltype(&cupsEncryption) encryption;
+    decltype(&cupsUser) user;
+    decltype(&httpConnect2) connect;
+    decltype(&httpSetTimeout) setTimeout;
+    decltype(&httpClose) close;
+    decltype(&cupsGetDests2) getDests;
+    decltype(&cupsGetDest) getDest;
     decltype(&cupsGetOption) getOption;
     decltype(&cupsFreeDests) freeDests;
+    decltype(&cupsCopyDestInfo) copyDestInfo;
+    decltype(&cupsFreeDestInfo) freeDestInfo;
+    decltype(&cupsGetDestMediaByName) getDestMediaByName;
+    decltype(&cupsGetDestMediaDefault) getDestMediaDefault;
+    decltype(&cupsFindDestDefault) findDestDefault;
+    decltype(&ippGetResolution) getResolution;
+    decltype(&ippGetString) getString;
+    decltype(&cupsAddOption) addOption;
+    decltype(&cupsFreeOptions) freeOptions;
+    decltype(&cupsCreateJob) createJob;
+    decltype(&cupsStartDocument) startDocument;
+    decltype(&cupsWriteRequestData) writeRequestData;
+    decltype(&cupsFinishDocument) finishDocument;
+    decltype(&cupsCancelJob2) cancelJob;
+    decltype(&ippNewRequest) newRequest;
+    decltype(&ippAddString) addString;
+    decltype(&cupsDoRequest) doRequest;
+    decltype(&ippDelete) deleteIpp;
     decltype(&cupsLastError) lastError;
 };
 
 const CupsApi& cups() {
+    static std::mutex loading;
+    const std::lock_guard lock(loading);
     static CupsApi api{};
     static bool loaded = false;
     if (loaded)
@@ -54,9 +101,35 @@ const CupsApi& cups() {
         function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
         complete = complete && function != nullptr;
     };
-    resolve(api.getNamedDest, "cupsGetNamedDest");
+    resolve(api.server, "cupsServer");
+    resolve(api.port, "ippPort");
+    resolve(api.encryption, "cupsEncryption");
+    resolve(api.user, "cupsUser");
+    resolve(api.connect, "httpConnect2");
+    resolve(api.setTimeout, "httpSetTimeout");
+    resolve(api.close, "httpClose");
+    resolve(api.getDests, "cupsGetDests2");
+    resolve(api.getDest, "cupsGetDest");
     resolve(api.getOption, "cupsGetOption");
     resolve(api.freeDests, "cupsFreeDests");
+    resolve(api.copyDestInfo, "cupsCopyDestInfo");
+    resolve(api.freeDestInfo, "cupsFreeDestInfo");
+    resolve(api.getDestMediaByName, "cupsGetDestMediaByName");
+    resolve(api.getDestMediaDefault, "cupsGetDestMediaDefault");
+    resolve(api.findDestDefault, "cupsFindDestDefault");
+    resolve(api.getResolution, "ippGetResolution");
+    resolve(api.getString, "ippGetString");
+    resolve(api.addOption, "cupsAddOption");
+    resolve(api.freeOptions, "cupsFreeOptions");
+    resolve(api.createJob, "cupsCreateJob");
+    resolve(api.startDocument, "cupsStartDocument");
+    resolve(api.writeRequestData, "cupsWriteRequestData");
+    resolve(api.finishDocument, "cupsFinishDocument");
+    resolve(api.cancelJob, "cupsCancelJob2");
+    resolve(api.newRequest, "ippNewRequest");
+    resolve(api.addString, "ippAddString");
+    resolve(api.doRequest, "cupsDoRequest");
+    resolve(api.deleteIpp, "ippDelete");
     resolve(api.lastError, "cupsLastError");
     if (!complete) {
         dlclose(library);
@@ -66,36 +139,244 @@ const CupsApi& cups() {
     return api;
 }
 
-// Whether the queue says it refuses new jobs. Anything it does not say is left to the check
-// after printing. Qt names a printer instance "queue/instance".
-bool refusesJobs(const CupsApi& api, const QString& printerName) {
-    const QByteArray queue = printerName.section(u'/', 0, 0).toLocal8Bit();
-    const QByteArray instance = printerName.section(u'/', 1).toLocal8Bit();
-    cups_dest_t* destination = api.getNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
-                                                instance.isEmpty() ? nullptr : instance.constData());
-    if (!destination)
-        return false;
-    const char* accepting =
-        api.getOption("printer-is-accepting-jobs", destination->num_options, destination->options);
-    const bool refuses = accepting && std::strcmp(accepting, "false") == 0;
-    api.freeDests(1, destination);
-    return refuses;
+Error notAnswering() {
+    return Error(u"Der Druckdienst antwortet nicht. Bitte versuchen Sie es später noch einmal"_s);
 }
 
-// The printer's own printable area (its imageable area), in device pixels from the paper's corner.
-// QPrinter's page layout carries Qt's default margins instead, so they are replaced by the
-// printer's minimum margins.
-QRect printableArea(const QPrinter& printer) {
-    QPageLayout layout = printer.pageLayout();
-    layout.setMode(QPageLayout::StandardMode);
-    layout.setMargins(layout.minimumMargins());
-    return layout.paintRectPixels(printer.resolution());
+Error cannotOpen(const QString& printer) {
+    return Error(u"Der Drucker %1 kann nicht geöffnet werden"_s.arg(quoted(printer)));
+}
+
+// Jobs that an attempt created but could not release because the service stopped answering.
+// They wait on hold, so they never print late; the next attempt cancels them.
+std::mutex heldJobsMutex;
+std::vector<std::pair<QByteArray, int>> heldJobs;
+
+// One connection to the print service, talked to in steps (the printer, its paper, the job, its
+// release). Each step may wait stepLimitMs for answers; once one runs out, every further wait on
+// the connection ends at once.
+class Connection {
+public:
+    explicit Connection(const CupsApi& api) : api_(api) {
+        int cancel = 0;
+        http_ = api.connect(api.server(), api.port(), nullptr, AF_UNSPEC, api.encryption(), 1, stepLimitMs,
+                            &cancel);
+        if (!http_)
+            throw errno == ETIMEDOUT ? notAnswering() : Error(u"Es ist kein Standarddrucker eingerichtet"_s);
+        api.setTimeout(http_, checkIntervalSeconds, &Connection::keepWaiting, this);
+    }
+    ~Connection() { api_.close(http_); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    http_t* http() const { return http_; }
+    bool gaveUp() const { return gaveUp_; }
+    // Throws when the service fell silent during the step; else the next step begins.
+    void endStep() {
+        if (gaveUp_)
+            throw notAnswering();
+        deadline_.setRemainingTime(stepLimitMs);
+    }
+
+private:
+    static int keepWaiting(http_t*, void* self) {
+        auto* connection = static_cast<Connection*>(self);
+        connection->gaveUp_ = connection->gaveUp_ || connection->deadline_.hasExpired();
+        return connection->gaveUp_ ? 0 : 1;
+    }
+
+    const CupsApi& api_;
+    http_t* http_ = nullptr;
+    QDeadlineTimer deadline_{stepLimitMs};
+    bool gaveUp_ = false;
+};
+
+void cancelHeldJobs(const CupsApi& api, Connection& connection) {
+    const std::lock_guard lock(heldJobsMutex);
+    std::erase_if(heldJobs, [&](const std::pair<QByteArray, int>& job) {
+        api.cancelJob(connection.http(), job.first.constData(), job.second, 0);
+        return !connection.gaveUp(); // cancelled, or no longer there to cancel
+    });
+    connection.endStep();
+}
+
+// The default printer as the user sees it: their lpoptions, else the server's default.
+class Destination {
+public:
+    Destination(const CupsApi& api, Connection& connection) : api_(api) {
+        count_ = api.getDests(connection.http(), &all_);
+        connection.endStep();
+        dest_ = api.getDest(nullptr, nullptr, count_, all_);
+        if (!dest_)
+            throw Error(u"Es ist kein Standarddrucker eingerichtet"_s);
+    }
+    ~Destination() { api_.freeDests(count_, all_); }
+    Destination(const Destination&) = delete;
+    Destination& operator=(const Destination&) = delete;
+
+    cups_dest_t* get() const { return dest_; }
+    QByteArray queue() const { return dest_->name; }
+    // As Qt names printers: "queue", or "queue/instance" for an instance.
+    QString name() const {
+        const QString queue = QString::fromLocal8Bit(dest_->name);
+        return dest_->instance ? queue + u'/' + QString::fromLocal8Bit(dest_->instance) : queue;
+    }
+    bool refusesJobs() const {
+        const char* accepting =
+            api_.getOption("printer-is-accepting-jobs", dest_->num_options, dest_->options);
+        return accepting && std::strcmp(accepting, "false") == 0;
+    }
+
+private:
+    const CupsApi& api_;
+    cups_dest_t* all_ = nullptr;
+    int count_ = 0;
+    cups_dest_t* dest_ = nullptr;
+};
+
+// The printer's default paper and its printable area (the paper less the printer's margins), in
+// printer pixels from the paper's top-left corner.
+struct Page {
+    QSizeF sizeMm;
+    int dpi = fallbackDpi;
+    QRect printable;
+};
+
+Page defaultPage(const CupsApi& api, Connection& connection, const Destination& destination) {
+    cups_dinfo_t* info = api.copyDestInfo(connection.http(), destination.get());
+    connection.endStep();
+    if (!info)
+        throw cannotOpen(destination.name());
+    // The printer's default paper with its margins on this printer. cupsGetDestMediaDefault gives
+    // US Letter for an A4 queue, so it only serves a printer that names no default.
+    ipp_attribute_t* mediaDefault = api.findDestDefault(connection.http(), destination.get(), info, "media");
+    const char* mediaName = mediaDefault ? api.getString(mediaDefault, 0, nullptr) : nullptr;
+    cups_size_t media{};
+    const bool known = mediaName ? api.getDestMediaByName(connection.http(), destination.get(), info,
+                                                          mediaName, CUPS_MEDIA_FLAGS_DEFAULT, &media)
+                                 : api.getDestMediaDefault(connection.http(), destination.get(), info,
+                                                           CUPS_MEDIA_FLAGS_DEFAULT, &media);
+    Page page;
+    if (ipp_attribute_t* resolution =
+            api.findDestDefault(connection.http(), destination.get(), info, "printer-resolution")) {
+        int vertical = 0;
+        ipp_res_t units = IPP_RES_PER_INCH;
+        const int horizontal = api.getResolution(resolution, 0, &vertical, &units);
+        if (units == IPP_RES_PER_INCH && horizontal > 0)
+            page.dpi = horizontal;
+    }
+    api.freeDestInfo(info);
+    connection.endStep();
+    if (!known || media.width <= 0 || media.length <= 0)
+        throw cannotOpen(destination.name());
+    const auto pixels = [&](int hundredthsMm) {
+        return roundedQuotient(qint64(hundredthsMm) * page.dpi, hundredthsMmPerInch);
+    };
+    page.sizeMm = QSizeF(media.width / 100.0, media.length / 100.0);
+    page.printable =
+        QRect(QPoint(pixels(media.left), pixels(media.top)),
+              QPoint(pixels(media.width - media.right) - 1, pixels(media.length - media.bottom) - 1));
+    return page;
+}
+
+// One PDF page of the paper's size with the image fitted into the printable area's top-left.
+QByteArray pdfOfPage(const QImage& image, const Page& page) {
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&pdf);
+    writer.setResolution(page.dpi);
+    writer.setPageSize(QPageSize(page.sizeMm, QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF());
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return {};
+    painter.setRenderHint(QPainter::LosslessImageRendering); // Qt would JPEG-compress the picture
+    const QSize fitted = Printer::fitToPrintableArea(image.size(), page.printable.size());
+    painter.drawImage(QRect(page.printable.topLeft(), fitted), image);
+    painter.end();
+    return pdf.data();
+}
+
+// The job is created on hold and released once the whole document is there: an attempt that the
+// service stops answering midway leaves a held job behind, never one that prints late.
+void submit(const CupsApi& api, Connection& connection, const Destination& destination,
+            const QByteArray& pdf) {
+    const QByteArray queue = destination.queue();
+    const Error notAccepted(
+        u"Der Druckauftrag für den Drucker %1 wurde nicht angenommen"_s.arg(quoted(destination.name())));
+    cups_option_t* options = nullptr;
+    const int optionCount = api.addOption("job-hold-until", "indefinite", 0, &options);
+    const int job = api.createJob(connection.http(), queue.constData(), nullptr, optionCount, options);
+    api.freeOptions(optionCount, options);
+    connection.endStep();
+    if (job <= 0)
+        throw notAccepted;
+    const auto endStepKeepingTheJobOnHold = [&] {
+        if (connection.gaveUp()) {
+            const std::lock_guard lock(heldJobsMutex);
+            heldJobs.emplace_back(queue, job);
+        }
+        connection.endStep();
+    };
+    const auto refuse = [&] {
+        api.cancelJob(connection.http(), queue.constData(), job, 0);
+        return notAccepted;
+    };
+
+    const bool sent =
+        api.startDocument(connection.http(), queue.constData(), job, nullptr, CUPS_FORMAT_PDF, 1) ==
+            HTTP_STATUS_CONTINUE &&
+        api.writeRequestData(connection.http(), pdf.constData(), size_t(pdf.size())) == HTTP_STATUS_CONTINUE;
+    const ipp_status_t finished = api.finishDocument(connection.http(), queue.constData());
+    endStepKeepingTheJobOnHold();
+    if (!sent || finished > IPP_STATUS_OK_EVENTS_COMPLETE)
+        throw refuse();
+
+    ipp_t* release = api.newRequest(IPP_OP_RELEASE_JOB);
+    const QByteArray jobUri = "ipp://localhost/jobs/" + QByteArray::number(job);
+    api.addString(release, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, jobUri.constData());
+    api.addString(release, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, api.user());
+    api.deleteIpp(api.doRequest(connection.http(), release, "/jobs/"));
+    endStepKeepingTheJobOnHold();
+    if (api.lastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
+        throw refuse();
+}
+
+// The whole talk with the print service; runs off the user interface thread.
+void printOnDefaultPrinter(const QImage& image) {
+    const CupsApi& api = cups();
+    Connection connection(api);
+    cancelHeldJobs(api, connection);
+    const Destination destination(api, connection);
+    if (destination.refusesJobs())
+        throw Error(u"Der Drucker %1 nimmt zurzeit keine Druckaufträge an"_s.arg(quoted(destination.name())));
+    const QByteArray pdf = pdfOfPage(image, defaultPage(api, connection, destination));
+    if (pdf.isEmpty())
+        throw cannotOpen(destination.name());
+    submit(api, connection, destination, pdf);
 }
 
 } // namespace
 
 QString Printer::shortDateToday() {
-    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    // The user's short date is the C library's, as `date +%x` writes it: Qt's short formats differ
+    // from it (two-digit years in German). Without a configured locale the sheet stays German.
+    constexpr char germanFormat[] = "%d.%m.%Y";
+    std::array<char, 128> text{};
+    size_t length = 0;
+    if (const locale_t user = newlocale(LC_TIME_MASK, "", locale_t(nullptr))) {
+        const QByteArray name = nl_langinfo_l(_NL_LOCALE_NAME(LC_TIME), user);
+        const bool configured = name != "C" && name != "POSIX" && !name.startsWith("C.");
+        length = strftime_l(text.data(), text.size(), configured ? nl_langinfo_l(D_FMT, user) : germanFormat,
+                            &today, user);
+        freelocale(user);
+    } else {
+        length = std::strftime(text.data(), text.size(), germanFormat, &today);
+    }
+    return QString::fromLocal8Bit(text.data(), qsizetype(length));
 }
 
 QImage Printer::renderClientArea(QWidget* widget) {
@@ -117,29 +398,24 @@ QSize Printer::fitToPrintableArea(QSize imageSize, QSize printableSize) {
 }
 
 void Printer::printToFit(const QImage& image) {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        throw Error(u"Es ist kein Standarddrucker eingerichtet"_s);
-    const QString name = info.printerName();
-    const CupsApi& api = cups();
-    if (refusesJobs(api, name))
-        throw Error(u"Der Drucker %1 nimmt zurzeit keine Druckaufträge an"_s.arg(quoted(name)));
-
-    QPrinter printer(info, QPrinter::HighResolution);
-    if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat)
-        throw Error(u"Der Drucker %1 kann nicht geöffnet werden"_s.arg(quoted(name)));
-    printer.setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw Error(u"Der Drucker %1 kann nicht geöffnet werden"_s.arg(quoted(name)));
-    painter.setRenderHint(QPainter::LosslessImageRendering); // Qt would JPEG-compress the picture
-    const QRect area = printableArea(printer);
-    painter.drawImage(QRect(area.topLeft(), fitToPrintableArea(image.size(), area.size())), image);
-    // Qt hands the job to CUPS here and ignores the answer: a queue that stopped taking jobs
-    // since the check above would lose it silently.
-    const bool ended = painter.end();
-    if (!ended || api.lastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
-        throw Error(u"Der Druckauftrag für den Drucker %1 wurde nicht angenommen"_s.arg(quoted(name)));
+    std::exception_ptr failure;
+    QThread* worker = QThread::create([&] {
+        try {
+            printOnDefaultPrinter(image);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    // The user interface goes on while the service is asked; the connection's time limits end
+    // the wait. Once the program is ending the loop returns at once, and the join waits alone.
+    QEventLoop loop;
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace toolkit

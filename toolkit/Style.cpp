@@ -1,4 +1,4 @@
-// Fusion with the classic password character, and Qt's German translation.
+// Fusion with its light palette and the classic password character, and Qt's German translation.
 #include "toolkit/Style.h"
 
 #include <QApplication>
@@ -26,7 +26,11 @@ public:
 } // namespace
 
 void installStyle() {
-    QApplication::setStyle(new ToolkitStyle);
+    auto* style = new ToolkitStyle;
+    QApplication::setStyle(style);
+    // The designed text colours (navy, red, maroon) need the classic light face: a dark desktop
+    // palette would put them, and the message boxes' text, on a dark face.
+    QApplication::setPalette(style->standardPalette());
 }
 
 void installGermanQtStrings() {

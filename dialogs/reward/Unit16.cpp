@@ -4,8 +4,6 @@
 
 #include "toolkit/MessageBox.h"
 
-#include <QTimer>
-
 using namespace toolkit;
 using namespace Qt::StringLiterals;
 
@@ -43,10 +41,10 @@ void TFText1::prepareMusic() {
 void TFText1::FormActivate() {
     if (!state_.MusikDa || !state_.MusikAusstehend)
         return;
-    // The hook runs before the first frame: the open starts once that is painted, and the window
-    // answers the user while it runs.
-    QTimer::singleShot(
-        0, this, [this] { MediaPlayer1->open([this](const QString& failure) { MusicOpened(failure); }); });
+    // A file that cannot be played throws here, and the error box shows. The synthesiser and the
+    // sound server are left to the player's worker: the window paints and answers meanwhile,
+    // and the music starts once the open is done.
+    MediaPlayer1->open([this](const QString& failure) { MusicOpened(failure); });
 }
 
 void TFText1::MusicOpened(const QString& failure) {

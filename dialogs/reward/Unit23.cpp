@@ -1,8 +1,12 @@
 // Certificate sheet: fills in name and date when it appears, hands the run back to the
-// congratulations, and prints an image of itself when printing was chosen.
+// congratulations, and, once it is drawn, prints an image of itself when printing was chosen.
 #include "dialogs/reward/Unit23.h"
 
 #include "toolkit/Printer.h"
+
+#include <QCoreApplication>
+#include <QExposeEvent>
+#include <QWindow>
 
 using namespace toolkit;
 using namespace Qt::StringLiterals;
@@ -50,6 +54,15 @@ void TFUrkunde::FormActivate() {
     LName->setCaption(state_.UrkundenName);
     LDatum->setCaption(Printer::shortDateToday());
     state_.Schritt = Step::Glueckwunsch;
-    if (state_.UrkundeDrucken == 1)
+    if (state_.UrkundeDrucken == 1) {
+        drawNow();
         Printer::printToFit(Printer::renderClientArea(this));
+    }
+}
+
+// The activation hook runs on the sheet's first expose, before Qt has drawn it. Printing waits for
+// the print service, so the sheet, filled in, is drawn before: Qt handles its expose right now.
+void TFUrkunde::drawNow() {
+    QExposeEvent expose{QRegion(rect())};
+    QCoreApplication::sendEvent(windowHandle(), &expose);
 }

@@ -27,6 +27,7 @@ public:
 
 private:
     void FormActivate();
+    void drawNow();
 
     QuizState& state_;
 };

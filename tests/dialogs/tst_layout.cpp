@@ -8,6 +8,8 @@
 #include "dialogs/side/Unit20.h"
 #include "dialogs/side/Unit21.h"
 
+#include <QApplication>
+#include <QIcon>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -104,6 +106,21 @@ private Q_SLOTS:
         QVERIFY(t->Label2->geometry().right() < t->Label9->x());
         QVERIFY(t->Label6->geometry().right() < t->Label10->x());
         QVERIFY(t->Label19->geometry().right() < t->Label11->x());
+    }
+
+    // The window icon comes pre-rendered; every size Qt puts into an X window's icon is what
+    // Qt's own SVG renderer draws from the shield, with the 256-colour 32 x 32 as it is.
+    void windowIconIsTheShieldAsQtDrawsIt() {
+        QIcon drawn(qEnvironmentVariable("VELMORANT_SOURCE_DIR") + u"/assets/src/shield.svg"_s);
+        drawn.addFile(u":/assets/images/icon-32.png"_s, {32, 32});
+        const QIcon icon = QApplication::windowIcon();
+        const QList<QSize> sizes{{16, 16}, {32, 32}, {64, 64}, {128, 128}};
+        QCOMPARE(icon.availableSizes(), sizes);
+        for (QSize size : sizes) {
+            const QImage drawnImage = drawn.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(drawnImage.size(), size);
+            QCOMPARE(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32), drawnImage);
+        }
     }
 };
 

@@ -246,6 +246,70 @@ private Q_SLOTS:
         QCOMPARE(focusAtStart, program->FFrage1->BBJa);
     }
 
+    // The close box answers nothing: question 1 comes again, with the focus on "Ja" as before.
+    void question1CloseBox() {
+        QWidget* focusAgain = nullptr;
+        QCOMPARE(ask(1,
+                     {R::closeBox(),
+                      {[&focusAgain](QWidget* window) {
+                          focusAgain = window->focusWidget();
+                          window->close();
+                      }},
+                      R::key(Qt::Key_Escape)},
+                     3),
+                 QStringList(3, caption(1)));
+        QCOMPARE(focusAgain, program->FFrage1->BBJa);
+        QCOMPARE(program->state.Schritt, 2);
+    }
+
+    void tabOrderAfterChoice_data() {
+        QTest::addColumn<int>("question");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QStringList>("order");
+        // The options lie on the dialog before the buttons, whose give-up comes first.
+        const QStringList optionsFirst{u"option"_s, u"Aufgeben"_s, u"OK"_s, u"option"_s};
+        // The group box comes after OK and the give-up button.
+        const QStringList buttonsFirst{u"option"_s, u"OK"_s, u"Aufgeben"_s, u"option"_s};
+        QTest::newRow("2") << 2 << u"Stuttgart"_s << optionsFirst;
+        QTest::newRow("3") << 3 << u"Die, Die my Schwob"_s << optionsFirst;
+        QTest::newRow("5") << 5 << u"Der Anarchist"_s << optionsFirst;
+        QTest::newRow("7") << 7 << u"Weil der Neckar hineinfließt"_s << buttonsFirst;
+        QTest::newRow("8") << 8 << u"Rot-Weiß-Grün"_s << buttonsFirst;
+        QTest::newRow("9") << 9 << u"Ein dicker Mensch"_s << buttonsFirst;
+    }
+
+    // Once an option is chosen it is the group's one tab stop: Tab runs through it and the two
+    // buttons in the designed order, and Shift+Tab runs back the same way.
+    void tabOrderAfterChoice() {
+        QFETCH(int, question);
+        QFETCH(QString, option);
+        QFETCH(QStringList, order);
+        QStringList forward, backward;
+        const auto name = [option](QWidget* window) {
+            QWidget* focus = window->focusWidget();
+            if (focus == okButton(window))
+                return u"OK"_s;
+            if (focus == giveUpButton(window))
+                return u"Aufgeben"_s;
+            return focus == control(window, option) ? u"option"_s : u"?"_s;
+        };
+        ask(question, {{[&](QWidget* window) {
+                QTest::mouseClick(control(window, option), Qt::LeftButton);
+                for (int stop = 0; stop < 4; ++stop) {
+                    forward << name(window);
+                    QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+                }
+                for (int stop = 0; stop < 4; ++stop) {
+                    QTest::keyClick(window->focusWidget(), Qt::Key_Backtab);
+                    backward.prepend(name(window));
+                }
+                window->close();
+            }}});
+        QCOMPARE(forward, order);
+        QCOMPARE(backward, order);
+        QCOMPARE(program->state.Schritt, question);
+    }
+
     void giveUp_data() {
         QTest::addColumn<int>("question");
         QTest::addColumn<R::Step>("action");

@@ -109,6 +109,7 @@ private Q_SLOTS:
         {
             FlowRobot robot({R::key(Qt::Key_Return), R::closeBox()});
             QTest::keyClick(program->FVelmorant.get(), Qt::Key_Escape);
+            QCOMPARE(robot.unexpected, QStringList());
             QCOMPARE(robot.transcript, (QStringList{u"So feige kann nur ein Schwabe sein!"_s, u"[Info]"_s}));
         }
         QVERIFY(!ending());
@@ -120,6 +121,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(program->FVelmorant.get()));
         FlowRobot run({R::key(Qt::Key_Escape), R::key(Qt::Key_Return)});
         QTest::keyClick(program->FVelmorant.get(), Qt::Key_J, Qt::AltModifier);
+        QCOMPARE(run.unexpected, QStringList());
         QCOMPARE(run.transcript, (QStringList{u"[Passworteingabe]"_s, u"[Info]"_s}));
         QVERIFY(ending());
     }
@@ -202,6 +204,7 @@ private Q_SLOTS:
         QFETCH(int, step);
         FlowRobot robot({R::typeAndEnter(entry)});
         program->FPasswort->showModal();
+        QCOMPARE(robot.unexpected, QStringList());
         QCOMPARE(robot.transcript, QStringList{u"[Passworteingabe]"_s});
         QCOMPARE(program->state.Schritt, step);
         QCOMPARE(program->state.PwFehler, uint16_t(0));
@@ -213,9 +216,60 @@ private Q_SLOTS:
         QTest::newRow("leading blank") << u" merci"_s;
         QTest::newRow("umlaut") << u"KIRSCHBLÜTE"_s;
         QTest::newRow("dotless i folds nothing") << u"merc\u0131"_s;
+        QTest::newRow("long s folds nothing") << u"\u017ftadttor"_s;
         QTest::newRow("outside Latin-1") << u"STADTTOR€"_s;
         QTest::newRow("control character") << u"STADT\tTOR"_s;
         QTest::newRow("100000 characters") << QString(100000, u'x');
+    }
+
+    // The program starts with the welcome window alone and builds the others once it has been
+    // painted: all of them, hidden, and the welcome window still the main window.
+    void otherWindowsAreBuiltHiddenAfterTheFirstPaint() {
+        program.reset();
+        program = std::make_unique<Velmorant>(Velmorant::Creation::WelcomeFirst);
+        QVERIFY(!program->FFrage1 && !program->FText2 && !program->FUrkunde);
+        program->FVelmorant->show();
+        program->createDialogsAfterFirstPaint();
+        QVERIFY(QTest::qWaitForWindowExposed(program->FVelmorant.get()));
+        QTRY_VERIFY(program->FUrkunde);
+        const QList<int32_t> steps{0,  1,  2,  3,  4,  5,  6,  7,  8,   9,   10, 11,
+                                   12, 13, 14, 15, 20, 21, 30, 31, 252, 253, 254};
+        for (int32_t step : steps) {
+            const toolkit::Form* dialog = program->dialogFor(step);
+            QVERIFY2(dialog && !dialog->isVisible(), qPrintable(u"step %1"_s.arg(step)));
+        }
+        QVERIFY(program->FText2 && !program->FText2->isVisible());
+        QVERIFY(program->FVelmorant->isVisible());
+        QCOMPARE(program->application.mainForm(), program->FVelmorant.get());
+    }
+
+    // A key pressed before the other windows exist is answered all the same: the welcome
+    // window's buttons build what they show first.
+    void answeredBeforeTheOtherWindowsExist_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Steps>("script");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Enter: Ja, klar!")
+            << int(Qt::Key_Return) << Steps{R::key(Qt::Key_Escape), R::key(Qt::Key_Return)}
+            << QStringList{u"[Passworteingabe]"_s, u"[Info]"_s};
+        QTest::newRow("Escape: Nein")
+            << int(Qt::Key_Escape) << Steps{R::key(Qt::Key_Return), R::key(Qt::Key_Space)}
+            << QStringList{u"So feige kann nur ein Schwabe sein!"_s, u"[Info]"_s};
+    }
+    void answeredBeforeTheOtherWindowsExist() {
+        QFETCH(int, key);
+        QFETCH(Steps, script);
+        QFETCH(QStringList, expected);
+        program.reset();
+        program = std::make_unique<Velmorant>(Velmorant::Creation::WelcomeFirst);
+        program->FVelmorant->show();
+        program->createDialogsAfterFirstPaint();
+        QVERIFY(!program->FPasswort && !program->FText2);
+        FlowRobot robot(script);
+        QTest::keyClick(program->FVelmorant.get(), Qt::Key(key));
+        QCOMPARE(robot.unexpected, QStringList());
+        QCOMPARE(robot.transcript, expected);
+        QVERIFY(ending());
     }
 
     // Any other text is just a wrong code: one message, entry emptied, nothing else changes.
@@ -228,6 +282,7 @@ private Q_SLOTS:
                          }},
                          R::key(Qt::Key_Return)});
         program->FPasswort->showModal();
+        QCOMPARE(robot.unexpected, QStringList());
         QCOMPARE(robot.transcript, (QStringList{u"[Passworteingabe]"_s, u"Falsches Passwort!"_s}));
         QCOMPARE(program->state.Schritt, 0);
         QCOMPARE(program->state.PwFehler, uint16_t(1));

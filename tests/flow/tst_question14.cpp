@@ -37,15 +37,20 @@ void retype(QWidget* field, const QString& text) {
     R::typeText(field, text);
 }
 
-// Fills both fields from the keyboard (the dialect field, Tab, the standard-German field) and
-// presses Enter in the second.
-R::Step fill(const QString& uffschnidd, const QString& aufschnitt) {
-    return {[uffschnidd, aufschnitt](QWidget* window) {
+enum class Order { DialectFirst, DialectLast };
+
+// Fills both fields from the keyboard, one, (Shift+)Tab, the other, and presses Enter in the
+// second. Typed last, the dialect field keeps the blanks around its text, since only the other
+// field's change trims it.
+R::Step fill(const QString& uffschnidd, const QString& aufschnitt, Order order = Order::DialectFirst) {
+    return {[uffschnidd, aufschnitt, order](QWidget* window) {
         auto* dialog = static_cast<TFFrage14*>(window);
-        dialog->EUffschnidd->setFocus();
-        retype(dialog->EUffschnidd, uffschnidd);
-        QTest::keyClick(dialog->EUffschnidd, Qt::Key_Tab);
-        retype(dialog->focusWidget(), aufschnitt);
+        const bool dialectFirst = order == Order::DialectFirst;
+        QWidget* first = dialectFirst ? dialog->EUffschnidd : dialog->EAufschnitt;
+        first->setFocus();
+        retype(first, dialectFirst ? uffschnidd : aufschnitt);
+        QTest::keyClick(first, dialectFirst ? Qt::Key_Tab : Qt::Key_Backtab);
+        retype(dialog->focusWidget(), dialectFirst ? aufschnitt : uffschnidd);
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
     }};
 }
@@ -151,6 +156,42 @@ private Q_SLOTS:
         QTest::newRow("dialect right at the last try")
             << u"uffschnitt"_s << u"Fleischwurst"_s << 2 << QStringList{dialectRight, standardTypo, passed}
             << 15 << 2;
+    }
+
+    void dialectTypedLast_data() {
+        QTest::addColumn<QString>("aufschnitt");
+        QTest::addColumn<QString>("uffschnidd");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("step");
+        QTest::newRow("blanks around the dialect form")
+            << u"Lyoner"_s << u"  uffschnidd "_s << QStringList{dialectRight, standardTypo, passed} << 15;
+        QTest::newRow("a blank before it, both right")
+            << u"Aufschnitt"_s << u" UfSchnit"_s << QStringList{dialectRight, passed} << 15;
+        QTest::newRow("long s folds nothing")
+            << u"Lyoner"_s << u" uffſchnidd "_s << QStringList{dialectWrong, standardWrongToo, again} << 14;
+        QTest::newRow("long s in standard German")
+            << u"aufſchnitt"_s << u"Lyoner"_s << QStringList{dialectWrong, standardWrongToo, again} << 14;
+    }
+
+    // OK trims the dialect field itself: typed last, it still holds its blanks when OK is pressed.
+    void dialectTypedLast() {
+        QFETCH(QString, aufschnitt);
+        QFETCH(QString, uffschnidd);
+        QFETCH(QStringList, messages);
+        QFETCH(int, step);
+        QString atOk;
+        const R::Step typeBoth = fill(uffschnidd, aufschnitt, Order::DialectLast);
+        // Note the dialect field as OK is pressed: the box that follows has the focus by then.
+        const R::Step answer{[&atOk, typeBoth](QWidget* window) {
+            auto* dialog = static_cast<TFFrage14*>(window);
+            connect(
+                dialog->BtnOK, &QAbstractButton::pressed, dialog,
+                [&atOk, dialog] { atOk = dialog->EUffschnidd->text(); }, Qt::SingleShotConnection);
+            typeBoth.act(window);
+        }};
+        QCOMPARE(ask(Steps{answer} + enters(messages.size()), 1), seq(caption, messages));
+        QCOMPARE(atOk, uffschnidd);
+        QCOMPARE(program->state.Schritt, step);
     }
 
     // Every outcome, with its messages in order; the counter changes only when both are wrong.

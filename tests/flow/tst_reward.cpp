@@ -10,19 +10,15 @@
 #include "support/Processes.h"
 #include "toolkit/Printer.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
-#include <QTimer>
 #include <unistd.h>
 
 using Steps = QList<FlowRobot::Step>;
@@ -120,8 +116,10 @@ private:
 
     bool ending() const { return program->application.isEnding(); }
 
-    // What the step driver does from the congratulations dialog on, without the info dialog.
+    // What the step driver does from the congratulations dialog on, without the info dialog,
+    // inside a run whose music has not been started yet.
     void driveFrom(int32_t step, const FlowRobot& robot) {
+        program->state.MusikAusstehend = true;
         program->state.Schritt = step;
         while (program->state.Schritt != Step::Ende && robot.unexpected.isEmpty() && !ending()) {
             toolkit::Form* dialog = program->dialogFor(program->state.Schritt);
@@ -147,42 +145,6 @@ private:
             .captured(1);
     }
 
-    // Shows the congratulations modally like the driver; waits for one error box over them, reads
-    // and closes it, then leaves the dialog with `leave` (real keys). Returns the boxes' texts.
-    QStringList showCongratulationsExpectingAnError(const std::function<void(QWidget*)>& leave) {
-        QStringList boxes;
-        QTimer watcher;
-        bool acting = false;
-        QElapsedTimer shown; // without a box the dialog is left after a while, and the test fails
-        shown.start();
-        QObject::connect(&watcher, &QTimer::timeout, [&] {
-            QWidget* window = QApplication::activeModalWidget();
-            if (acting || !window || !window->isVisible())
-                return;
-            // As the flow robot: keys reach only the active window, and the dialog under a
-            // closed box is ready once its own loop runs again.
-            if (!window->isActiveWindow()) {
-                window->activateWindow();
-                return;
-            }
-            if (QThread::currentThread()->loopLevel() != (window->inherits("QMessageBox") ? 2 : 1))
-                return;
-            acting = true; // deferred: the action may open a nested loop
-            QTimer::singleShot(0, [&, window = QPointer<QWidget>(window)] {
-                if (window && window->inherits("QMessageBox")) {
-                    boxes.append(window->property("text").toString());
-                    QTest::keyClick(window.get(), Qt::Key_Return);
-                } else if (window == program->FText1.get() && (!boxes.isEmpty() || shown.elapsed() > 5000)) {
-                    leave(window);
-                }
-                acting = false;
-            });
-        });
-        watcher.start(2);
-        program->FText1->showModal();
-        return boxes;
-    }
-
     R::Step checkNameEntry(std::function<void(TFName*)> check, R::Step then) {
         return {[this, check, then](QWidget* window) {
             check(program->FName.get());
@@ -202,10 +164,7 @@ private:
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
-    void init() {
-        program = std::make_unique<Velmorant>();
-        program->state.MusikAusstehend = true;
-    }
+    void init() { program = std::make_unique<Velmorant>(); }
     void cleanup() { program.reset(); }
 
     void layout();
@@ -216,6 +175,9 @@ private Q_SLOTS:
     void nameBudget();
     void incompleteNameOffersOnlyAbbrechen();
     void abbrechenKeepsTheLastName();
+    void showAfterPrintPrintsNothing();
+    void welcomeLooksForTheMusicOnce_data();
+    void welcomeLooksForTheMusicOnce();
     void missingMusicIsReportedAtEachShowing();
     void musicStartsOncePerRun();
     void printerFailures_data();
@@ -277,32 +239,32 @@ void Reward::layout() {
     const auto& t = program->FText1;
     const auto& n = program->FName;
     const auto& u = program->FUrkunde;
-    // The script face that stands in for "Arioso" runs narrower, and the signature line is
-    // shorter than its designed box: those must only not grow beyond it.
-    enum Fit { Close, NoWider };
-    const std::initializer_list<std::tuple<const char*, QWidget*, int, Fit>> labels{
-        {"congratulations 1", t->Label1, 297, NoWider},
-        {"congratulations 2", t->Label2, 333, Close},
-        {"congratulations 3", t->Label3, 321, Close},
-        {"congratulations 4", t->Label4, 74, Close},
-        {"congratulations 11", t->Label11, 349, NoWider},
-        {"name 1", n->Label1, 301, Close},
-        {"name 4", n->Label4, 352, Close},
-        {"name 2", n->Label2, 78, Close},
-        {"name 3", n->Label3, 91, Close},
-        {"sheet 1", u->Label1, 254, Close},
-        {"sheet 2", u->Label2, 168, Close},
-        {"sheet 3", u->Label3, 87, Close},
-        {"sheet 4", u->Label4, 141, Close},
-        {"sheet 5", u->Label5, 348, Close},
-        {"sheet 6", u->Label6, 143, Close},
-        {"sheet 8", u->Label8, 385, NoWider},
-        {"sheet 9", u->Label9, 154, Close}};
+    // Within 5 % of the designed width, or narrower down to the given share where a face runs
+    // narrower: the script face that stands in for "Arioso", and the signature line, whose text
+    // is shorter than its designed box. An empty label is too narrow for every row.
+    constexpr int close = 95;
+    const std::initializer_list<std::tuple<const char*, QWidget*, int, int>> labels{
+        {"congratulations 1", t->Label1, 297, 80},
+        {"congratulations 2", t->Label2, 333, close},
+        {"congratulations 3", t->Label3, 321, close},
+        {"congratulations 4", t->Label4, 74, close},
+        {"congratulations 11", t->Label11, 349, 50},
+        {"name 1", n->Label1, 301, close},
+        {"name 4", n->Label4, 352, close},
+        {"name 2", n->Label2, 78, close},
+        {"name 3", n->Label3, 91, close},
+        {"sheet 1", u->Label1, 254, close},
+        {"sheet 2", u->Label2, 168, close},
+        {"sheet 3", u->Label3, 87, close},
+        {"sheet 4", u->Label4, 141, close},
+        {"sheet 5", u->Label5, 348, close},
+        {"sheet 6", u->Label6, 143, close},
+        {"sheet 8", u->Label8, 385, 75},
+        {"sheet 9", u->Label9, 154, close}};
     QStringList offWidths;
-    for (const auto& [name, label, designed, fit] : labels) {
+    for (const auto& [name, label, designed, lowestPercent] : labels) {
         const int width = label->width();
-        const int tolerance = designed * 5 / 100;
-        if (width > designed + tolerance || (fit == Close && width < designed - tolerance))
+        if (width > designed * 105 / 100 || width < designed * lowestPercent / 100)
             offWidths.append(
                 u"%1: %2 px instead of %3 px"_s.arg(QLatin1StringView(name)).arg(width).arg(designed));
     }
@@ -384,13 +346,15 @@ void Reward::sheetShowsNameAndDateOnWhite() {
     }}});
     program->state.Schritt = Step::Urkunde;
     urkunde->showModal();
+    QCOMPARE(robot.unexpected, QStringList());
     QCOMPARE(robot.transcript, QStringList{sheet});
     QCOMPARE(program->state.Schritt, Step::Glueckwunsch);
     QCOMPARE(urkunde->LName->text(), longName);
     QCOMPARE(urkunde->LName->pos(), QPoint(48, 48));
     QVERIFY(urkunde->LName->width() >= urkunde->LName->fontMetrics().horizontalAdvance(longName));
     QVERIFY(urkunde->LName->height() < 2 * urkunde->LName->fontMetrics().height());
-    QCOMPARE(urkunde->LDatum->text(), QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    // The suites run with LC_ALL=C.UTF-8, no configured locale: the German short date.
+    QCOMPARE(urkunde->LDatum->text(), QDate::currentDate().toString(u"dd.MM.yyyy"_s));
     QCOMPARE(urkunde->LDatum->pos(), QPoint(200, 528));
 
     QCOMPARE(picture.size(), QSize(469, 646));
@@ -440,11 +404,18 @@ void Reward::nameBudget() {
     QFETCH(int, lastMax);
     QFETCH(bool, choices);
     TFName* dialog = program->FName.get();
+    // Then, whatever is typed on into one field and then the other, the two fill up to 25.
+    const R::Step typeOn{[dialog](QWidget*) {
+        FlowRobot::typeText(dialog->EVorname, QString(30, u'v'));
+        FlowRobot::typeText(dialog->ENachname, QString(30, u'n'));
+        QTest::keyClick(dialog->ENachname, Qt::Key_Escape);
+    }};
     FlowRobot robot({{[dialog, edits](QWidget*) {
-        for (const NameEdit& edit : edits)
-            edit.applyTo(dialog);
-        QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
-    }}});
+                         for (const NameEdit& edit : edits)
+                             edit.applyTo(dialog);
+                         QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+                     }},
+                     typeOn});
     program->state.Schritt = Step::NamensEingabe;
     dialog->showModal();
     QCOMPARE(robot.transcript, QStringList{nameEntry});
@@ -455,7 +426,10 @@ void Reward::nameBudget() {
     QCOMPARE(dialog->ENachname->maxChars(), lastMax);
     QCOMPARE(dialog->BtnPrint->isEnabled(), choices);
     QCOMPARE(dialog->BtnShow->isEnabled(), choices);
-    QVERIFY(first.size() + last.size() <= 25);
+    program->state.Schritt = Step::NamensEingabe;
+    dialog->showModal();
+    QCOMPARE(dialog->EVorname->text().size() + dialog->ENachname->text().size(), 25);
+    QCOMPARE(robot.unexpected, QStringList());
 }
 
 // At the first showing only "Abbrechen" can be pressed: Enter and clicks on the other two do
@@ -507,31 +481,125 @@ void Reward::abbrechenKeepsTheLastName() {
     QCOMPARE(program->FName->EVorname->text(), u"Max"_s);
 }
 
-// The file was there at start-up but is gone: one error box over each showing, the buttons
-// still work. The box comes once the dialog is painted, so each showing waits for it.
+// "Nur Anzeigen" after "Drucken" shows the sheet without printing: one page in all.
+void Reward::showAfterPrintPrintsNothing() {
+    if (print_.isEmpty())
+        QSKIP(qPrintable(printFailure_));
+    const QStringList before = pdfs();
+    QList<int> printFlagOnSheet;
+    const R::Step readSheetAndClose{[this, &printFlagOnSheet](QWidget* window) {
+        printFlagOnSheet.append(program->state.UrkundeDrucken);
+        window->close();
+    }};
+    FlowRobot robot({R::key(Qt::Key_U, Qt::AltModifier),
+                     typeName(u"Erika"_s, u"Mustermann"_s, Qt::Key_D, Qt::AltModifier), readSheetAndClose,
+                     R::key(Qt::Key_U, Qt::AltModifier), R::key(Qt::Key_N, Qt::AltModifier),
+                     readSheetAndClose, R::key(Qt::Key_E, Qt::AltModifier), R::key(Qt::Key_Return)});
+    driveFrom(Step::Glueckwunsch, robot);
+    QCOMPARE(robot.unexpected, QStringList());
+    QCOMPARE(robot.transcript, (QStringList{congratulations, nameEntry, sheet, congratulations, nameEntry,
+                                            sheet, congratulations, membership}));
+    QCOMPARE(printFlagOnSheet, (QList<int>{1, 0}));
+    QCOMPARE(program->state.UrkundeDrucken, uint8_t(0));
+    QCOMPARE(waitForPdfs(before.size() + 2).size(), before.size() + 1);
+}
+
+void Reward::welcomeLooksForTheMusicOnce_data() {
+    QTest::addColumn<QString>("atStart");   // what "musik1.mid" is when the welcome window appears
+    QTest::addColumn<bool>("refocus");      // the welcome window has the focus once more before the run
+    QTest::addColumn<QString>("thenMusic"); // what it is made afterwards
+    QTest::addColumn<bool>("musikDa");
+    QTest::addColumn<QStringList>("atCongratulations"); // boxes over the congratulations
+    const QString rubbish =
+        u"Die Datei „musik1.mid“ ist keine gültige MIDI-Datei: der MIDI-Dateikopf fehlt."_s;
+    const QString gone = u"Die Datei „musik1.mid“ wurde nicht gefunden."_s;
+    // A run starts with the music pending although nothing set it before: it is tried, and this
+    // file is no music.
+    QTest::newRow("a file") << u"file"_s << false << u"file"_s << true << QStringList{rubbish};
+    QTest::newRow("a folder is no file") << u"folder"_s << false << u"folder"_s << false << QStringList{};
+    QTest::newRow("made after the window appeared")
+        << u"none"_s << false << u"file"_s << false << QStringList{};
+    QTest::newRow("made after, the window focused again")
+        << u"none"_s << true << u"file"_s << false << QStringList{};
+    QTest::newRow("removed after, the window focused again")
+        << u"file"_s << true << u"none"_s << true << QStringList{gone};
+}
+
+// The welcome window looks for a plain file "musik1.mid" once, when it first has the focus; the
+// run's start asks for the music whatever the state held before.
+void Reward::welcomeLooksForTheMusicOnce() {
+    QFETCH(QString, atStart);
+    QFETCH(bool, refocus);
+    QFETCH(QString, thenMusic);
+    QFETCH(bool, musikDa);
+    QFETCH(QStringList, atCongratulations);
+    const auto make = [](const QString& what) {
+        QDir here;
+        here.rmdir(u"musik1.mid"_s);
+        QFile::remove(u"musik1.mid"_s);
+        if (what == u"folder"_s)
+            QVERIFY(here.mkdir(u"musik1.mid"_s));
+        if (what == u"file"_s) {
+            QFile file(u"musik1.mid"_s);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("not music") == 9);
+        }
+    };
+    make(atStart);
+    const auto cleanUp = qScopeGuard([&make] { make(u"none"_s); });
+    QVERIFY(!program->state.MusikAusstehend);
+
+    Steps script;
+    if (refocus) // "Nein", its message, and the info dialog's close box lead back to the window
+        script << R::key(Qt::Key_Return) << R::closeBox();
+    script << R::typeAndEnter(u"5830264"_s) << R::typeAndEnter(u"Rastatt"_s) << R::key(Qt::Key_Return);
+    script << Steps(atCongratulations.size(), R::key(Qt::Key_Return));
+    script << R::key(Qt::Key_E, Qt::AltModifier) << R::key(Qt::Key_Return)
+           << R::clickButton([this] { return program->FText2->BOK; });
+    FlowRobot robot(script);
+    TFVelmorant* welcome = program->FVelmorant.get();
+    welcome->show();
+    QVERIFY(QTest::qWaitForWindowActive(welcome));
+    if (refocus) {
+        QTest::keyClick(welcome, Qt::Key_Escape);
+        QVERIFY(welcome->isVisible());
+        welcome->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(welcome));
+    }
+    make(thenMusic);
+    if (refocus) {
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        welcome->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(welcome));
+    }
+    QCOMPARE(program->state.MusikDa, musikDa);
+    QTest::keyClick(welcome, Qt::Key_Return);
+    QCOMPARE(robot.unexpected, QStringList());
+    const QStringList before =
+        refocus ? QStringList{u"So feige kann nur ein Schwabe sein!"_s, u"[Info]"_s} : QStringList{};
+    const QStringList run{u"[Passworteingabe]"_s, u"[DIE LETZE FRAGE]"_s,
+                          u"SIE HABEN ALLE FRAGEN RICHTIG BEANTWORTET!"_s};
+    // A box over the congratulations appears before them.
+    QCOMPARE(robot.transcript,
+             (before + run + atCongratulations + QStringList{congratulations, membership, u"[Info]"_s}));
+    QCOMPARE(program->state.MusikDa, musikDa);
+    QVERIFY(ending());
+}
+
+// The file was there at start-up but is gone: one error box per showing, the buttons still work.
 void Reward::missingMusicIsReportedAtEachShowing() {
     program->state.MusikDa = true;
     const QString error = u"Die Datei „musik1.mid“ wurde nicht gefunden."_s;
-    program->state.Schritt = Step::Glueckwunsch;
-    QCOMPARE(showCongratulationsExpectingAnError([](QWidget* window) { window->close(); }),
-             QStringList{error});
-    QCOMPARE(program->state.Schritt, Step::Glueckwunsch); // the close box brings it back
-    QCOMPARE(showCongratulationsExpectingAnError(
-                 [](QWidget* window) { QTest::keyClick(window->focusWidget(), Qt::Key_U, Qt::AltModifier); }),
-             QStringList{error});
-    QCOMPARE(program->state.Schritt, Step::NamensEingabe);
-    {
-        FlowRobot robot({R::key(Qt::Key_Escape)});
-        program->FName->showModal();
-        QCOMPARE(robot.transcript, QStringList{nameEntry});
-    }
-    QCOMPARE(program->state.Schritt, Step::Glueckwunsch);
-    QCOMPARE(showCongratulationsExpectingAnError([](QWidget* window) {
-                 QTest::keyClick(window->focusWidget(), Qt::Key_Escape); // no cancel button: stays
-                 QTest::keyClick(window->focusWidget(), Qt::Key_E, Qt::AltModifier);
-             }),
-             QStringList{error});
-    QCOMPARE(program->state.Schritt, Step::Werbung);
+    FlowRobot robot({R::key(Qt::Key_Return), R::closeBox(), R::key(Qt::Key_Return),
+                     R::key(Qt::Key_U, Qt::AltModifier), R::key(Qt::Key_Escape), R::key(Qt::Key_Return),
+                     R::keyStays(Qt::Key_Escape), R::key(Qt::Key_E, Qt::AltModifier),
+                     R::key(Qt::Key_Return)});
+    driveFrom(Step::Glueckwunsch, robot);
+    QCOMPARE(robot.unexpected, QStringList());
+    QCOMPARE(robot.transcript, (QStringList{error, congratulations, error, congratulations, nameEntry, error,
+                                            congratulations, membership}));
     QVERIFY(program->state.MusikAusstehend);
     QVERIFY(!program->FText1->MediaPlayer1->isOpen());
 }

@@ -558,6 +558,11 @@ private Q_SLOTS:
         QTest::newRow("blank inside") << 12 << u"Offen burg"_s << u"Offen burg"_s << again12;
         QTest::newRow("umlaut") << 11 << u"Sächsen"_s << u"Sächsen"_s << again11;
         QTest::newRow("sharp s folds nothing") << 4 << u"MANNHEIß"_s << u"MANNHEIß"_s << wrong4;
+        // Letters whose Unicode upper case is an ASCII letter or two stay as they are.
+        QTest::newRow("dotless i") << 4 << u"Mannheım"_s << u"Mannheım"_s << wrong4;
+        QTest::newRow("long s") << 11 << u"ſachſen"_s << u"ſachſen"_s << again11;
+        QTest::newRow("st ligature") << 15 << u"Raﬆatt"_s << u"Raﬆatt"_s << again15;
+        QTest::newRow("ff ligature") << 12 << u"Oﬀenburg"_s << u"Oﬀenburg"_s << again12;
         QTest::newRow("outside Latin-1") << 13 << u"Denken€"_s << u"Denken€"_s << again13;
         QTest::newRow("full-width letters") << 13 << u"ＤＥＮＫＥＮ"_s << u"ＤＥＮＫＥＮ"_s << again13;
         QTest::newRow("no-break space is no blank")

@@ -10,6 +10,8 @@
 #include <QThread>
 #include <QWidget>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr qint64 watchdogMs = 5000;
@@ -39,6 +41,12 @@ FlowRobot::FlowRobot(QList<Step> script)
 
 FlowRobot::~FlowRobot() {
     qApp->removeEventFilter(this);
+    // A window the script did not expect is closed by the watchdog, after which the test might
+    // still pass: it fails wherever a robot is used, whether the test looks or not.
+    if (!unexpected.isEmpty() && !QTest::currentTestFailed())
+        QTest::qFail(qPrintable(u"the flow robot met windows it did not expect: "_s +
+                                unexpected.join(u"; "_s) + u"; transcript: "_s + transcript.join(u" | "_s)),
+                     __FILE__, __LINE__);
 }
 
 bool FlowRobot::eventFilter(QObject* watched, QEvent* event) {

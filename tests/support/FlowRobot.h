@@ -30,7 +30,8 @@ public:
 
     // What the program showed, in order.
     QStringList transcript;
-    // Windows that were still waiting when the script had run out or the watchdog fired.
+    // Windows that were still waiting when the script had run out or the watchdog fired. The
+    // running test fails when the robot goes while this holds any.
     QStringList unexpected;
 
     // Actions for scripts.

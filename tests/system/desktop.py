@@ -1,11 +1,13 @@
 """A private desktop session for system tests of the real program.
 
-`DesktopSession` starts its own X server (Xvfb, German keyboard layout), window
-manager (openbox), session D-Bus and accessibility bus, all inside one temporary
-folder, and stops every process it started by its id when it ends. `App` starts
-the program in that session and drives it the way a user with a screen reader
-would: it reads windows, labels and buttons through AT-SPI and acts only with
-real X key and mouse events (xdotool), because AT-SPI actions ignore modality.
+`Session` holds what every desktop of the tests shares: a temporary folder with
+its own home and runtime folder, a session D-Bus and the accessibility bus, and
+stopping every process it started by its id when it ends. `DesktopSession` adds
+its own X server (Xvfb, German keyboard layout) and window manager (openbox);
+`wayland.WaylandSession` a headless sway. `App` starts the program in a session
+and drives it the way a user with a screen reader would: it reads windows,
+labels and buttons through AT-SPI and acts through the session's input, on X
+only real key and mouse events (xdotool), because AT-SPI actions ignore modality.
 
 pyatspi is imported only after the session's buses are up: without a reachable
 bus libatspi aborts the whole Python process instead of raising.
@@ -22,16 +24,7 @@ import warnings
 SCREEN = "1280x1024x24"
 DEFAULT_TIMEOUT = float(os.environ.get("VELMORANT_UI_TIMEOUT", "15"))
 POLL_INTERVAL = 0.05
-REQUIRED_TOOLS = (
-    "Xvfb",
-    "setxkbmap",
-    "openbox",
-    "xdotool",
-    "dbus-daemon",
-    "dbus-send",
-    "/usr/libexec/at-spi-bus-launcher",
-    "/usr/libexec/at-spi2-registryd",
-)
+BUS_TOOLS = ("dbus-daemon", "dbus-send", "/usr/libexec/at-spi-bus-launcher", "/usr/libexec/at-spi2-registryd")
 
 _SESSION_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC
  "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
@@ -43,6 +36,8 @@ _SESSION_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC
   <!-- No service directories: nothing may be started behind our back, so that
        every process of the session is one we started and can stop. -->
   <policy context="default">
+    <!-- The driver runs as root, also where the session runs as another user. -->
+    <allow user="root"/>
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
     <allow own="*"/>
@@ -82,6 +77,19 @@ def start_app(test, session, workdir=None):
     return app
 
 
+def _descends_from(pid, ancestor):
+    """Whether process `pid` is `ancestor` or one of its descendants."""
+    while pid > 1:
+        if pid == ancestor:
+            return True
+        try:
+            with open(f"/proc/{pid}/stat") as stat:
+                pid = int(stat.read().rsplit(")", 1)[1].split()[1])  # the parent's id
+        except (OSError, ValueError, IndexError):
+            return False
+    return False
+
+
 def children(accessible):
     """The children of an accessible object that are still there."""
     for index in range(accessible.childCount):
@@ -90,11 +98,15 @@ def children(accessible):
             yield child
 
 
-class DesktopSession:
-    """Xvfb + openbox + session D-Bus + accessibility bus in a temporary home."""
+class Session:
+    """Session D-Bus + accessibility bus in a temporary home, for a display server that a
+    subclass starts (`_start_display`) and the input it offers (`key`, `type`, ...).
+    Everything of the session runs as `user_id`, the driver's own by default."""
 
-    def __init__(self, screen=SCREEN):
-        self.screen = screen  # WIDTHxHEIGHTxDEPTH
+    required_tools = BUS_TOOLS
+    user_id = None  # None: the driver's own user
+
+    def __init__(self):
         self.root = None
         self.env = None
         self._processes = []  # (name, Popen), stopped in reverse order
@@ -113,7 +125,7 @@ class DesktopSession:
         return False
 
     def _start(self):
-        missing = [tool for tool in REQUIRED_TOOLS if not shutil.which(tool)]
+        missing = [tool for tool in self.required_tools if not shutil.which(tool)]
         if missing:
             raise DesktopError(f"missing for the test desktop: {', '.join(missing)} (run scripts/install-deps)")
         self.root = tempfile.mkdtemp(prefix="velmorant-desktop-")
@@ -121,6 +133,11 @@ class DesktopSession:
         runtime = os.path.join(self.root, "runtime")
         for path in (home, runtime):
             os.makedirs(path, mode=0o700)
+        if self.user_id is not None:
+            # The session's user reaches its folders through the root folder and owns them.
+            os.chmod(self.root, 0o755)
+            for path in (home, runtime):
+                os.chown(path, self.user_id, self.user_id)
         env = {
             key: value
             for key, value in os.environ.items()
@@ -139,14 +156,37 @@ class DesktopSession:
             GSETTINGS_BACKEND="memory",
         )
         self.env = env
-        self._start_x()
+        self._start_display()
         self._start_dbus()
         self._start_accessibility()
+
+    def _start_display(self):
+        raise NotImplementedError
+
+    def user_command(self, argv):
+        """`argv` run as the session's user."""
+        if self.user_id is None:
+            return list(argv)
+        return ["setpriv", f"--reuid={self.user_id}", f"--regid={self.user_id}", "--clear-groups", "--", *argv]
+
+    def admit(self, binary, workdir):
+        """Lets the session's user run `binary` in `workdir`; returns the program's path for it."""
+        if self.user_id is None:
+            return binary
+        os.chown(workdir, self.user_id, self.user_id)
+        if subprocess.run(self.user_command(["test", "-x", binary])).returncode == 0:
+            return binary
+        # A build in a closed folder (a private checkout): the session runs a copy.
+        copy = os.path.join(self.root, os.path.basename(binary))
+        if not os.path.exists(copy):
+            shutil.copy(binary, copy)
+            os.chmod(copy, 0o755)
+        return copy
 
     def _spawn(self, name, argv, **kwargs):
         log = open(os.path.join(self.root, f"{name}.log"), "wb")
         process = subprocess.Popen(
-            argv,
+            self.user_command(argv),
             env=self.env,
             stdin=subprocess.DEVNULL,
             stdout=kwargs.pop("stdout", log),
@@ -158,28 +198,10 @@ class DesktopSession:
         self._processes.append((name, process))
         return process
 
-    def _start_x(self):
-        read_fd, write_fd = os.pipe()
-        self._spawn(
-            "xvfb",
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", self.screen, "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_fd,),
-        )
-        os.close(write_fd)
-        with os.fdopen(read_fd) as announced:
-            display = announced.readline().strip()
-        if not display:
-            raise DesktopError("Xvfb did not start:\n" + self.log("xvfb"))
-        self.env["DISPLAY"] = ":" + display
-        subprocess.run(["setxkbmap", "de"], env=self.env, check=True)
-        ready = os.path.join(self.root, "openbox-ready")
-        self._spawn("openbox", ["openbox", "--sm-disable", "--startup", f"touch {ready}"])
-        _wait_until(lambda: os.path.exists(ready), 10, lambda: "openbox:\n" + self.log("openbox"))
-
     def _start_dbus(self):
         config = os.path.join(self.root, "session-bus.conf")
         with open(config, "w") as out:
-            out.write(_SESSION_BUS_CONFIG.format(socket=os.path.join(self.root, "session-bus")))
+            out.write(_SESSION_BUS_CONFIG.format(socket=os.path.join(self.env["XDG_RUNTIME_DIR"], "session-bus")))
         bus = self._spawn(
             "dbus",
             ["dbus-daemon", "--nofork", "--nopidfile", "--print-address=1", f"--config-file={config}"],
@@ -202,13 +224,13 @@ class DesktopSession:
         )
         # The driver (this process) talks to the same buses as the program. libatspi
         # connects once per process, so a process runs one session at a time.
-        for key, value in (
-            ("DBUS_SESSION_BUS_ADDRESS", self.env["DBUS_SESSION_BUS_ADDRESS"]),
-            ("AT_SPI_BUS_ADDRESS", self.a11y_address),
-            ("DISPLAY", self.env["DISPLAY"]),
-        ):
-            self._saved_environ.setdefault(key, os.environ.get(key))
-            os.environ[key] = value
+        self._export_to_driver("DBUS_SESSION_BUS_ADDRESS", self.env["DBUS_SESSION_BUS_ADDRESS"])
+        self._export_to_driver("AT_SPI_BUS_ADDRESS", self.a11y_address)
+
+    def _export_to_driver(self, key, value):
+        """Sets a variable of the driver's own environment until the session stops."""
+        self._saved_environ.setdefault(key, os.environ.get(key))
+        os.environ[key] = value
 
     def _bus_call(self, address, *args):
         result = subprocess.run(
@@ -233,7 +255,7 @@ class DesktopSession:
     def program_env(self):
         """The environment for a Qt program in this session: it finds the accessibility bus
         through the session bus (an AT_SPI_BUS_ADDRESS keeps it off the bus)."""
-        return dict(self.env, QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        return dict(self.env, QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM=self.platform)
 
     def log(self, name):
         try:
@@ -256,6 +278,64 @@ class DesktopSession:
         if self.root:
             shutil.rmtree(self.root, ignore_errors=True)
             self.root = None
+
+
+class DesktopSession(Session):
+    """Xvfb + openbox + session D-Bus + accessibility bus in a temporary home; input as X
+    events (xdotool)."""
+
+    required_tools = ("Xvfb", "setxkbmap", "openbox", "xdotool", *BUS_TOOLS)
+    platform = "xcb"
+
+    def __init__(self, screen=SCREEN):
+        super().__init__()
+        self.screen = screen  # WIDTHxHEIGHTxDEPTH
+
+    def _start_display(self):
+        read_fd, write_fd = os.pipe()
+        self._spawn(
+            "xvfb",
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", self.screen, "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_fd,),
+        )
+        os.close(write_fd)
+        with os.fdopen(read_fd) as announced:
+            display = announced.readline().strip()
+        if not display:
+            raise DesktopError("Xvfb did not start:\n" + self.log("xvfb"))
+        self.env["DISPLAY"] = ":" + display
+        subprocess.run(["setxkbmap", "de"], env=self.env, check=True)
+        ready = os.path.join(self.root, "openbox-ready")
+        self._spawn("openbox", ["openbox", "--sm-disable", "--startup", f"touch {ready}"])
+        _wait_until(lambda: os.path.exists(ready), 10, lambda: "openbox:\n" + self.log("openbox"))
+        self._export_to_driver("DISPLAY", self.env["DISPLAY"])
+
+    def focused_title(self):
+        """The title of the window with the keyboard focus, as the X server knows it."""
+        result = subprocess.run(
+            ["xdotool", "getwindowfocus", "-f", "getwindowname"], env=self.env, capture_output=True, text=True
+        )
+        return result.stdout.rstrip("\n") if result.returncode == 0 else None
+
+    def key(self, *keys):
+        """Presses keys as X events, e.g. key("Return"), key("alt+j")."""
+        subprocess.run(["xdotool", "key", "--delay", "20", *keys], env=self.env, check=True)
+
+    def type(self, text):
+        """Types text as X key events, with the session's German layout."""
+        subprocess.run(["xdotool", "type", "--delay", "20", "--", text], env=self.env, check=True)
+
+    def click(self, accessible):
+        """A mouse click in the middle of an accessible object."""
+        import pyatspi
+
+        box = accessible.get_extents(pyatspi.Atspi.CoordType.SCREEN)
+        x, y = box.x + box.width // 2, box.y + box.height // 2
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], env=self.env, check=True)
+
+    def close_active_window(self):
+        """The window manager's close command (Alt+F4 under openbox), as the close box does."""
+        self.key("alt+F4")
 
 
 def stop_process_group(process, grace=3.0):
@@ -301,13 +381,16 @@ class Window:
 
 
 class App:
-    """The program under test, running in a `DesktopSession`."""
+    """The program under test, running in a `Session`."""
 
-    def __init__(self, session, workdir, binary=None):
+    def __init__(self, session, workdir, binary=None, command=None):
+        """`command`, if given, is what starts the program (such as `make run`); it may start
+        it as a child of its own."""
         self.session = session
         self.workdir = workdir
         self.binary = binary or os.environ.get("VELMORANT_BIN")
-        if not self.binary:
+        self.command = command
+        if not command and not self.binary:
             raise DesktopError("VELMORANT_BIN names no program to test (ctest sets it)")
         self.process = None
         self._accessible = None
@@ -322,10 +405,11 @@ class App:
         return False
 
     def start(self, timeout=DEFAULT_TIMEOUT):
+        command = self.command or [self.session.admit(self.binary, self.workdir)]
         fd, self._log_path = tempfile.mkstemp(prefix="app-", suffix=".log", dir=self.session.root)
         with os.fdopen(fd, "wb") as log:
             self.process = subprocess.Popen(
-                [self.binary],
+                self.session.user_command(command),
                 cwd=self.workdir,
                 env=self.session.program_env(),
                 stdin=subprocess.DEVNULL,
@@ -351,7 +435,7 @@ class App:
         for index in range(desktop.childCount):
             app = desktop.getChildAtIndex(index)
             try:
-                if app is not None and app.get_process_id() == self.process.pid:
+                if app is not None and _descends_from(app.get_process_id(), self.process.pid):
                     return app
             except Exception:  # an application that went away meanwhile
                 continue
@@ -411,11 +495,23 @@ class App:
     def active_window(self):
         return next((window for window in self.windows() if window.active), None)
 
-    def _focused_x_window_name(self):
-        result = subprocess.run(
-            ["xdotool", "getwindowfocus", "-f", "getwindowname"], env=self.session.env, capture_output=True, text=True
-        )
-        return result.stdout.rstrip("\n") if result.returncode == 0 else None
+    def focused_frame(self):
+        """The outer frame (x, y, width, height) of the X window with the keyboard focus, title
+        bar and borders included, as the window manager reports them (_NET_FRAME_EXTENTS)."""
+        env = self.session.env
+        window = subprocess.run(["xdotool", "getwindowfocus"], env=env, capture_output=True, text=True, check=True)
+        window_id = window.stdout.strip()
+        info = subprocess.run(["xwininfo", "-id", window_id], env=env, capture_output=True, text=True, check=True)
+        fields = dict(line.strip().split(":", 1) for line in info.stdout.splitlines() if ":" in line)
+        x, y = int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"])
+        width, height = int(fields["Width"]), int(fields["Height"])
+        extents = subprocess.run(
+            ["xprop", "-id", window_id, "_NET_FRAME_EXTENTS"], env=env, capture_output=True, text=True, check=True
+        ).stdout
+        if "=" not in extents:
+            raise DesktopError(f"the window manager reports no frame for window {window_id}: {extents.strip()}")
+        left, right, top, bottom = (int(value) for value in extents.split("=", 1)[1].split(","))
+        return x - left, y - top, width + left + right, height + top + bottom
 
     def _state_report(self):
         lines = []
@@ -425,7 +521,7 @@ class App:
             windows = self.windows()
             lines.append("windows on screen (* = active):" if windows else "no window on screen")
             lines += [window.describe() for window in windows]
-        lines.append(f"X keyboard focus on: {self._focused_x_window_name()!r}")
+        lines.append(f"keyboard focus on: {self.session.focused_title()!r}")
         output = self.output().strip()
         if output:
             lines.append("program output:\n" + output[-3000:])
@@ -433,7 +529,7 @@ class App:
 
     def wait_for_window(self, title, where=None, what=None, timeout=DEFAULT_TIMEOUT, settle=0.15):
         """Waits until the active window has `title` (and satisfies `where`, a predicate on
-        a `Window`), also holds the X keyboard focus, and stays so for `settle` seconds, so
+        a `Window`), also holds the keyboard focus, and stays so for `settle` seconds, so
         that keys sent next reach it. Returns its snapshot."""
         stable_since = [None]
 
@@ -445,7 +541,7 @@ class App:
                 window is not None
                 and window.title == title
                 and (where is None or where(window))
-                and self._focused_x_window_name() == title
+                and self.session.focused_title() == title
             )
             if not ok:
                 stable_since[0] = None
@@ -473,15 +569,14 @@ class App:
     # --- acting --------------------------------------------------------------
 
     def key(self, *keys):
-        """Presses keys as X events, e.g. key("Return"), key("alt+j")."""
-        subprocess.run(["xdotool", "key", "--delay", "20", *keys], env=self.session.env, check=True)
+        """Presses keys, e.g. key("Return"), key("alt+j")."""
+        self.session.key(*keys)
 
     def type(self, text):
-        """Types text as X key events, with the session's German layout."""
-        subprocess.run(["xdotool", "type", "--delay", "20", "--", text], env=self.session.env, check=True)
+        self.session.type(text)
 
     def click(self, button):
-        """Clicks the button named `button` in the active window with the mouse."""
+        """Clicks the button named `button` in the active window."""
         pyatspi = self._pyatspi
         window = next(
             (w for w in self._accessible if w is not None and w.getState().contains(pyatspi.STATE_ACTIVE)), None
@@ -491,13 +586,11 @@ class App:
         )
         if not found:
             raise DesktopError(f"no button {button!r} in the active window" + self._state_report())
-        box = found.get_extents(pyatspi.Atspi.CoordType.SCREEN)
-        x, y = box.x + box.width // 2, box.y + box.height // 2
-        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], env=self.session.env, check=True)
+        self.session.click(found)
 
     def close_active_window(self):
-        """The window manager's close command (Alt+F4 under openbox), as the close box does."""
-        self.key("alt+F4")
+        """The compositor's or window manager's close command, as the close box does."""
+        self.session.close_active_window()
 
     def wait_exit(self, timeout=DEFAULT_TIMEOUT):
         """Waits for the program to end and returns its exit status."""

@@ -93,10 +93,8 @@ def caption(number):
     return LAST_QUESTION if number == 15 else f"Frage {number} von 15"
 
 
-class FullPassTest(unittest.TestCase):
-    def setUp(self):
-        # An empty working folder: no "musik1.mid", so the congratulations stay silent.
-        self.app = start_app(self, session)
+class QuizSteps:
+    """The way through the quiz as a user takes it, for a test case whose `self.app` runs."""
 
     # --- the way through ------------------------------------------------------
 
@@ -183,6 +181,34 @@ class FullPassTest(unittest.TestCase):
         self.app.key("Return")
         self.assertEqual(self.app.wait_exit(), 0)
 
+    def near_miss_then_pass(self):
+        """The last question: a near miss, its close box, then the right answer clicked."""
+        self.type_answer(15, "Raststatt")
+        self.read_messages(
+            [
+                "Im Prinzip war die Antwort richtig.",
+                "Aber Rastatt schreibt man mit einem -st-.",
+                "Jetzt tippen Sie das Wort bitte nochmal richtig ein - damit Sie´s lernen...",
+            ]
+        )
+        # The close box brings the question back as it was, with no message.
+        self.wait_for_question(15, where=lambda window: window.fields == ["Raststatt"])
+        self.app.close_active_window()
+        self.wait_for_question(15, where=lambda window: window.fields == ["Raststatt"])
+        self.app.key("ctrl+a")
+        self.app.type("Rastatt")
+        self.app.wait_for_window(LAST_QUESTION, where=lambda window: window.fields == ["Rastatt"])
+        self.app.click("OK")
+        self.read_messages(["SIE HABEN ALLE FRAGEN RICHTIG BEANTWORTET!"])
+        self.finish_passed_test()
+        self.end_with_info()
+
+
+class FullPassTest(QuizSteps, unittest.TestCase):
+    def setUp(self):
+        # An empty working folder: no "musik1.mid", so the congratulations stay silent.
+        self.app = start_app(self, session)
+
     # --- the tests ------------------------------------------------------------
 
     def test_full_pass_by_keyboard(self):
@@ -238,25 +264,7 @@ class FullPassTest(unittest.TestCase):
 
     def test_near_miss_and_close_box_at_the_last_question(self):
         self.start_run(JUMP_CODES[15])
-        self.type_answer(15, "Raststatt")
-        self.read_messages(
-            [
-                "Im Prinzip war die Antwort richtig.",
-                "Aber Rastatt schreibt man mit einem -st-.",
-                "Jetzt tippen Sie das Wort bitte nochmal richtig ein - damit Sie´s lernen...",
-            ]
-        )
-        # The close box brings the question back as it was, with no message.
-        self.wait_for_question(15, where=lambda window: window.fields == ["Raststatt"])
-        self.app.close_active_window()
-        self.wait_for_question(15, where=lambda window: window.fields == ["Raststatt"])
-        self.app.key("ctrl+a")
-        self.app.type("Rastatt")
-        self.app.wait_for_window(LAST_QUESTION, where=lambda window: window.fields == ["Rastatt"])
-        self.app.click("OK")
-        self.read_messages(["SIE HABEN ALLE FRAGEN RICHTIG BEANTWORTET!"])
-        self.finish_passed_test()
-        self.end_with_info()
+        self.near_miss_then_pass()
 
 
 if __name__ == "__main__":

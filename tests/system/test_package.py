@@ -1,6 +1,8 @@
 """The Debian package: unpacked into a fresh directory tree it has everything in the standard
 places of a desktop, depends on what the program loads at run time, and the installed program
-runs the short way through: "Nein" -> message -> info -> "OK" ends it."""
+runs the short way through: "Nein" -> message -> info -> "OK" ends it. Started as its desktop
+entry says, in the entry's working folder, it finds our march there and plays it (recorded from
+a private PulseAudio server's null sink)."""
 
 import configparser
 import glob
@@ -11,7 +13,10 @@ import subprocess
 import tempfile
 import unittest
 
-from desktop import App, DesktopSession, empty_workdir
+import test_reward as reward
+from desktop import App, empty_workdir
+from test_reward import RewardRun, organ_midi
+from test_tune import plain_midi_defects
 
 VERSION = "2.0.1.2"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
@@ -72,25 +77,48 @@ def satisfied(name, constraint):
     return subprocess.run(["dpkg", "--compare-versions", version, operator, wanted]).returncode == 0
 
 
+unpacked = {}  # "deb": the package file, "root": the folder it was unpacked into
+
+
+def setUpModule():
+    folder = os.environ.get("VELMORANT_PACKAGE_DIR")
+    if not folder:
+        raise unittest.SkipTest("VELMORANT_PACKAGE_DIR names no package folder (ctest sets it)")
+    packages = glob.glob(os.path.join(folder, "velmorant_*.deb"))
+    if len(packages) != 1:
+        raise AssertionError(f"expected one velmorant_*.deb in {folder}, found {packages}")
+    root = tempfile.mkdtemp(prefix="velmorant-root-")
+    unittest.addModuleCleanup(shutil.rmtree, root, True)
+    run("dpkg-deb", "-x", packages[0], root)
+    unpacked.update(deb=packages[0], root=root)
+    # The installed program's runs share one desktop session (a process reads one accessibility bus).
+    reward.start_module_session()
+
+
+def installed(path):
+    """Where the package's absolute `path` lies in the unpacked tree."""
+    return os.path.join(unpacked["root"], path.lstrip("/"))
+
+
+def desktop_entry():
+    """The "Desktop Entry" section of the installed desktop entry, validated."""
+    entry_path = installed("/usr/share/applications/velmorant.desktop")
+    subprocess.run(["desktop-file-validate", entry_path], check=True)
+    entry = configparser.ConfigParser(interpolation=None, strict=True)
+    entry.optionxform = str
+    entry.read(entry_path, encoding="utf-8")
+    return entry["Desktop Entry"]
+
+
 class PackageTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        folder = os.environ.get("VELMORANT_PACKAGE_DIR")
-        if not folder:
-            raise unittest.SkipTest("VELMORANT_PACKAGE_DIR names no package folder (ctest sets it)")
-        packages = glob.glob(os.path.join(folder, "velmorant_*.deb"))
-        if len(packages) != 1:
-            raise AssertionError(f"expected one velmorant_*.deb in {folder}, found {packages}")
-        cls.deb = packages[0]
-        cls.root = tempfile.mkdtemp(prefix="velmorant-root-")
-        cls.addClassCleanup(shutil.rmtree, cls.root, True)
-        run("dpkg-deb", "-x", cls.deb, cls.root)
+    def setUp(self):
+        self.deb = unpacked["deb"]
 
     def field(self, name):
         return run("dpkg-deb", "-f", self.deb, name).strip()
 
     def path(self, relative):
-        return os.path.join(self.root, relative)
+        return installed(relative)
 
     def test_name_version_and_architecture(self):
         architecture = run("dpkg", "--print-architecture").strip()
@@ -125,22 +153,19 @@ class PackageTest(unittest.TestCase):
         ):
             self.assertTrue(os.path.isfile(self.path(relative)), relative)
         # Nothing outside /usr, nothing of the build or the tests.
-        self.assertEqual(os.listdir(self.root), ["usr"])
+        self.assertEqual(os.listdir(unpacked["root"]), ["usr"])
         self.assertEqual(sorted(os.listdir(self.path("usr"))), ["games", "share"])
         self.assertEqual(os.listdir(self.path("usr/games")), ["velmorant"])
+        self.assertEqual(os.listdir(self.path("usr/share/games/velmorant")), ["musik1.mid"])
 
     def test_desktop_entry_in_german_starts_the_installed_program(self):
-        entry_path = self.path("usr/share/applications/velmorant.desktop")
-        subprocess.run(["desktop-file-validate", entry_path], check=True)
-        entry = configparser.ConfigParser(interpolation=None, strict=True)
-        entry.optionxform = str
-        entry.read(entry_path, encoding="utf-8")
-        section = entry["Desktop Entry"]
+        section = desktop_entry()
         self.assertEqual(section["Name"], "Der Velmorant")
         self.assertIn("Einbürgerungstest", section["Comment"])
         self.assertIn("Game", section["Categories"].split(";"))
         self.assertEqual(section["Exec"], "/usr/games/velmorant")
         self.assertEqual(section["Icon"], "velmorant")
+        self.assertEqual(section["Path"], "/usr/share/games/velmorant")
 
     def test_metainfo_is_valid_and_describes_the_installed_tree(self):
         metainfo = glob.glob(self.path("usr/share/metainfo/*.metainfo.xml"))
@@ -157,7 +182,7 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
     def test_installed_program_runs_no_then_info_then_ok(self):
-        with DesktopSession() as session, App(session, empty_workdir(self), self.path("usr/games/velmorant")) as app:
+        with App(reward.session, empty_workdir(self), self.path("usr/games/velmorant")) as app:
             welcome = app.wait_for_window("Der Velmorant", where=lambda window: "Ja, klar!" in window.buttons)
             self.assertIn("Sind Sie bereit?", welcome.labels)
             app.key("alt+n")
@@ -167,6 +192,30 @@ class PackageTest(unittest.TestCase):
             self.assertEqual(info.buttons, {"OK": True})
             app.key("Return")
             self.assertEqual(app.wait_exit(), 0)
+
+
+class DesktopStartTest(RewardRun):
+    def setUp(self):
+        if "sound" not in reward.servers:
+            self.skipTest(reward.skipped["sound"])
+
+    def test_working_folder_of_the_desktop_entry_holds_our_march_and_it_plays(self):
+        entry = desktop_entry()
+        workdir = installed(entry["Path"])
+        with open(os.path.join(workdir, "musik1.mid"), "rb") as march:
+            self.assertEqual(plain_midi_defects(march.read()), [])
+        recording = self.record()
+        self.start(workdir=workdir, binary=installed(entry["Exec"]))
+        self.assert_music_plays_on(recording)
+        self.end_run()
+
+    def test_a_players_own_musik1_mid_where_they_start_it_is_played_instead(self):
+        recording = self.record()
+        self.start(music=organ_midi(1), binary=installed(desktop_entry()["Exec"]))
+        loudness, audible = self.listen(recording, 4)
+        # One second of organ and its fading, where our march would go on.
+        self.assertLessEqual(audible[-1] - audible[0], 2, loudness)
+        self.end_run()
 
 
 if __name__ == "__main__":

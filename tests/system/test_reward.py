@@ -15,6 +15,7 @@ import unittest
 import wave
 
 from desktop import App, DesktopSession, empty_workdir
+from test_tune import AUDIBLE, loudness_per_second
 
 SOURCE_DIR = os.environ.get("VELMORANT_SOURCE_DIR") or os.path.join(os.path.dirname(__file__), "..", "..")
 TITLE = "Der Velmorant"
@@ -31,14 +32,15 @@ SAMPLE_RATE = 44100
 session = None
 servers = {}  # "sound" / "print": what the server scripts printed, KEY -> value
 skipped = {}  # "sound" / "print": why that server is not there
+locales = {}  # LOCPATH of the privately compiled locales
 
 
 def run(*argv, env=None, check=False):
     return subprocess.run(argv, env=env, capture_output=True, text=True, timeout=120, check=check)
 
 
-def start_server(kind, script, folder):
-    started = run(os.path.join(SOURCE_DIR, "scripts", script), "start", folder)
+def start_server(kind, script, folder, *arguments):
+    started = run(os.path.join(SOURCE_DIR, "scripts", script), "start", folder, *arguments)
     if started.returncode != 0:
         skipped[kind] = f"{script} did not start (status {started.returncode}): {started.stderr.strip()}"
         return
@@ -46,13 +48,24 @@ def start_server(kind, script, folder):
     servers[kind] = dict(line.split("=", 1) for line in started.stdout.splitlines() if "=" in line)
 
 
-def setUpModule():
+def start_module_session(*sound_server):
+    """For a module of reward runs: the desktop session and a private sound server, started
+    with `sound_server` (scripts/sound-server's arguments after DIR), both stopped at its end.
+    Returns a folder for more servers, removed at the end too."""
     global session
     session = unittest.enterModuleContext(DesktopSession())
     folder = tempfile.mkdtemp(prefix="velmorant-servers-")
     unittest.addModuleCleanup(shutil.rmtree, folder, True)
+    start_server("sound", "sound-server", os.path.join(folder, "sound"), *sound_server)
+    return folder
+
+
+def setUpModule():
+    folder = start_module_session()
     os.chmod(folder, 0o755)  # CUPS runs its filters as the user lp, who must reach the spool inside
-    start_server("sound", "sound-server", os.path.join(folder, "sound"))
+    # The locales the tests choose, compiled privately: the program finds them through LOCPATH.
+    run(os.path.join(SOURCE_DIR, "scripts", "make-locales"), os.path.join(folder, "locales"), "de_DE.UTF-8", check=True)
+    locales["LOCPATH"] = os.path.join(folder, "locales")
     if os.geteuid() == 0:
         start_server("print", "print-server", os.path.join(folder, "print"))
     else:
@@ -172,30 +185,63 @@ def dark_bounds(rows):
     return left, top, right, bottom
 
 
-class RewardTest(unittest.TestCase):
-    def start(self, music=None, sound=True, printing=True, locale=None):
-        """Starts the program in an empty working folder (with "musik1.mid" if given) and passes
-        the test at question 15; returns when the congratulations are about to appear."""
-        self.workdir = empty_workdir(self)
+def read_colour_page(ppm):
+    """A binary PPM as (width, height, rows of bytes, three per pixel)."""
+    with open(ppm, "rb") as image:
+        data = image.read()
+    _magic, width, height, _maxval, pixels = re.match(rb"(P6)\s+(\d+)\s+(\d+)\s+(\d+)\s(.*)", data, re.S).groups()
+    width, height = int(width), int(height)
+    return width, height, [pixels[y * width * 3 : (y + 1) * width * 3] for y in range(height)]
+
+
+def ink_extent(rows, box, is_ink):
+    """(leftmost, rightmost, count) of the pixels inside box (left, top, right, bottom, in
+    pixels of the page picture) for which is_ink(r, g, b) holds; (None, None, 0) when none."""
+    left, top, right, bottom = box
+    first = last = None
+    count = 0
+    for row in rows[top:bottom]:
+        for x in range(left, right):
+            if is_ink(row[3 * x], row[3 * x + 1], row[3 * x + 2]):
+                first = x if first is None else min(first, x)
+                last = x if last is None else max(last, x)
+                count += 1
+    return first, last, count
+
+
+# ALSA, the synthesiser's second way out, goes through PULSE_SERVER too: no test reaches the
+# machine's own sound, and "no sound server" means none at all.
+ALSA_TO_PULSE_SERVER = "pcm.!default { type pulse }\nctl.!default { type pulse }\n"
+
+
+class RewardRun(unittest.TestCase):
+    """A run of the program that passes the test at question 15, with the steps after it."""
+
+    def start(
+        self, music=None, sound=True, printing=True, locale=None, alsa=ALSA_TO_PULSE_SERVER, workdir=None, binary=None
+    ):
+        """Starts the program (`binary`, else the one under test) in `workdir`, else in an empty
+        working folder with "musik1.mid" if given, with `alsa` as the ALSA configuration, and
+        passes the test at question 15; returns when the congratulations are about to appear."""
+        printing = printing and "print" in servers  # a module without a print server prints nowhere
+        self.workdir = workdir or empty_workdir(self)
         if music is not None:
             with open(os.path.join(self.workdir, "musik1.mid"), "wb") as out:
                 out.write(music)
-        # ALSA, the synthesiser's second way out, goes through PULSE_SERVER too: no test reaches
-        # the machine's own sound, and "no sound server" means none at all.
-        alsa = os.path.join(self.workdir, "asound.conf")
-        with open(alsa, "w") as out:
-            out.write("pcm.!default { type pulse }\nctl.!default { type pulse }\n")
+        config, alsa_config = tempfile.mkstemp(prefix="asound-", suffix=".conf", dir=session.root)
+        with os.fdopen(config, "w") as out:
+            out.write(alsa)
         nowhere = os.path.join(self.workdir, "nothing-listens-here")
         environment = {
-            "ALSA_CONFIG_PATH": alsa,
+            "ALSA_CONFIG_PATH": alsa_config,
             "PULSE_SERVER": servers["sound"]["PULSE_SERVER"] if sound else f"unix:{nowhere}",
             "CUPS_SERVER": servers["print"]["CUPS_SERVER"] if printing else nowhere,
         }
         if printing:
             environment["CUPS_SERVERROOT"] = servers["print"]["CUPS_SERVERROOT"]
         if locale:
-            environment["LC_ALL"] = locale
-        self.app = App(ProgramSession(session, environment), self.workdir)
+            environment.update(locales, LC_ALL=locale)
+        self.app = App(ProgramSession(session, environment), self.workdir, binary)
         self.addCleanup(self.app.stop)
         self.app.start()
         self.app.wait_for_window(TITLE, where=lambda window: "Ja, klar!" in window.buttons)
@@ -208,6 +254,32 @@ class RewardTest(unittest.TestCase):
         self.app.key("Return")
         self.assertEqual(self.app.wait_for_message(), "SIE HABEN ALLE FRAGEN RICHTIG BEANTWORTET!")
         self.app.key("Return")
+
+    def record(self):
+        """Records the sound server's null sink until the test ends or `stop()`."""
+        recording = Recording(os.path.join(tempfile.gettempdir(), f"velmorant-music-{os.getpid()}.wav"))
+        self.addCleanup(lambda: os.path.exists(recording.path) and os.remove(recording.path))
+        self.addCleanup(recording.stop)
+        return recording
+
+    def listen(self, recording, seconds):
+        """Records on for `seconds` once the congratulations are there; returns the loudest sample
+        of each second recorded and the seconds that were not silent."""
+        window = self.wait_for_congratulations()
+        self.assertIn("Herzlichen Glückwunsch!!!", window.labels)
+        time.sleep(seconds)
+        recording.stop()
+        loudness = loudness_per_second(recording.path)
+        print(f"\nloudest sample of each second recorded: {loudness}", file=sys.stderr)
+        audible = [second for second, loudest in enumerate(loudness) if loudest > AUDIBLE]
+        self.assertTrue(audible, f"the recording is silent: {loudness}")
+        return loudness, audible
+
+    def assert_music_plays_on(self, recording, seconds=4):
+        """From the congratulations on, the recording holds music that goes on without a pause."""
+        loudness, audible = self.listen(recording, seconds)
+        self.assertEqual(audible, list(range(audible[0], len(loudness))), f"the music broke off: {loudness}")
+        self.assertGreaterEqual(len(audible), seconds - 1, loudness)
 
     def wait_for_congratulations(self):
         window = self.app.wait_for_window(CONGRATULATIONS)
@@ -229,6 +301,26 @@ class RewardTest(unittest.TestCase):
     def wait_for_sheet(self, name):
         return self.app.wait_for_window(SHEET, where=lambda window: name in window.labels, what=f"showing {name}")
 
+    def press_drucken(self):
+        """A run up to the congratulations, the name entry and "Drucken". Returns the PDFs
+        that were there before."""
+        before = self.pdfs()
+        self.start()
+        self.wait_for_congratulations()
+        self.app.key("alt+u")
+        self.enter_name("Erika", "Mustermann")
+        self.app.key("alt+d")
+        return before
+
+    def print_certificate(self):
+        """"Drucken" shows the filled-in sheet and prints one PDF. Returns the PDFs there before
+        and the new one."""
+        before = self.press_drucken()
+        self.wait_for_sheet("Erika Mustermann")
+        printed = [pdf for pdf in self.wait_for_pdfs(len(before) + 1) if pdf not in before]
+        self.assertEqual(len(printed), 1)
+        return before, printed[0]
+
     def end_run(self):
         """From the congratulations: "Ende", the membership notice, the info dialog, the end."""
         self.wait_for_congratulations()
@@ -247,14 +339,14 @@ class RewardTest(unittest.TestCase):
             self.assertTrue(window is None or window.title == title, f"{window and window.describe()}")
             time.sleep(0.05)
 
+
+class RewardTest(RewardRun):
     # --- music ---------------------------------------------------------------
 
     def test_music_plays_through_the_sound_server(self):
         if "sound" not in servers:
             self.skipTest(skipped["sound"])
-        recording = Recording(os.path.join(tempfile.gettempdir(), f"velmorant-music-{os.getpid()}.wav"))
-        self.addCleanup(lambda: os.path.exists(recording.path) and os.remove(recording.path))
-        self.addCleanup(recording.stop)
+        recording = self.record()
         self.start(music=organ_midi(4))
         pressed_frames = recording.frames_so_far()
         deadline = time.monotonic() + 15
@@ -320,7 +412,7 @@ class RewardTest(unittest.TestCase):
         self.enter_name("Erika", "Mustermann")
         self.app.key("alt+n")
         sheet = self.wait_for_sheet("Erika Mustermann")
-        self.assertIn(time.strftime("%d.%m.%y"), sheet.labels)  # the German short date
+        self.assertIn(time.strftime("%d.%m.%Y"), sheet.labels)  # the German short date, as `date +%x` has it
         for text in ("hat den Velmorant erfolgreich", "STAATSBÜRGERSCHAFT", "Sinsheim, den", "REPUBLIK BADEN"):
             self.assertIn(text, sheet.labels)
         self.app.close_active_window()
@@ -330,16 +422,8 @@ class RewardTest(unittest.TestCase):
     def test_each_print_is_one_page_fitted_to_the_printable_area(self):
         if "print" not in servers:
             self.skipTest(skipped["print"])
-        before = self.pdfs()
-        self.start()
-        self.wait_for_congratulations()
-        self.app.key("alt+u")
-        self.enter_name("Erika", "Mustermann")
-        self.app.key("alt+d")
-        self.wait_for_sheet("Erika Mustermann")
+        before, first = self.print_certificate()
         self.assert_no_box_follows(SHEET)
-        first = [pdf for pdf in self.wait_for_pdfs(len(before) + 1) if pdf not in before]
-        self.assertEqual(len(first), 1)
         # Again from the congratulations: the name is still there, "Drucken" prints once more.
         self.app.close_active_window()
         self.wait_for_congratulations()
@@ -352,7 +436,7 @@ class RewardTest(unittest.TestCase):
         printed = [pdf for pdf in self.wait_for_pdfs(len(before) + 2) if pdf not in before]
         self.assertEqual(len(printed), 2)
 
-        pdf = os.path.join(servers["print"]["PDF_DIR"], first[0])
+        pdf = os.path.join(servers["print"]["PDF_DIR"], first)
         info = run("pdfinfo", pdf, check=True).stdout
         self.assertRegex(info, r"(?m)^Pages:\s+1$")
         self.assertRegex(info, r"(?m)^Page size:\s+595(\.\d+)? x 842(\.\d+)? pts")
@@ -369,13 +453,47 @@ class RewardTest(unittest.TestCase):
         for found_edge, expected_edge in zip(found, expected):
             self.assertAlmostEqual(found_edge, expected_edge, delta=1.5)
 
+    # The printed sheet is the filled-in one: the name in maroon at its place, the date in black
+    # beside "Sinsheim, den". The sheet is printed as a picture, so the page is read as one.
+    def test_printed_page_carries_name_and_date(self):
+        if "print" not in servers:
+            self.skipTest(skipped["print"])
+        _before, printed = self.print_certificate()
+        self.app.close_active_window()
+        self.end_run()
+
+        dpi = 144
+        base = os.path.join(self.workdir, "colour-page")
+        pdf = os.path.join(servers["print"]["PDF_DIR"], printed)
+        run("pdftoppm", "-r", str(dpi), "-singlefile", pdf, base, check=True)
+        _width, _height, rows = read_colour_page(base + ".ppm")
+        # Sheet pixels to page pixels: the sheet fills the page's width (595 pt).
+        scale = 595 / SHEET_SIZE[0] * dpi / 72
+
+        def box(left, top, right, bottom):
+            return tuple(round(edge * scale) for edge in (left, top, right, bottom))
+
+        def maroon(r, g, b):
+            return 96 <= r <= 176 and g < 48 and b < 48
+
+        def black(r, g, b):
+            return r < 96 and g < 96 and b < 96
+
+        # The name label starts at 48, 48 and is 32 high; the date label at 200, 528, 22 high.
+        # Nothing else maroon lies in the name's band, nothing else black in the date's.
+        name = ink_extent(rows, box(40, 44, 430, 84), maroon)
+        date = ink_extent(rows, box(190, 524, 425, 554), black)
+        self.assertGreater(name[2], 0, "no name on the page")
+        self.assertGreater(date[2], 0, "no date on the page")
+        print(f"\nname ink from {name[0] / scale:.0f} to {name[1] / scale:.0f} px, "
+              f"date ink from {date[0] / scale:.0f} to {date[1] / scale:.0f} px", file=sys.stderr)
+        self.assertAlmostEqual(name[0] / scale, 49, delta=5)
+        self.assertGreater((name[1] - name[0]) / scale, 150, "the name is too short for Erika Mustermann")
+        self.assertAlmostEqual(date[0] / scale, 201, delta=5)
+        self.assertGreater((date[1] - date[0]) / scale, 80, "the date is too short")
+
     def print_fails(self, expected_error):
-        before = self.pdfs()
-        self.start()
-        self.wait_for_congratulations()
-        self.app.key("alt+u")
-        self.enter_name("Erika", "Mustermann")
-        self.app.key("alt+d")
+        before = self.press_drucken()
         self.assertEqual(self.app.wait_for_message(), expected_error)
         self.app.key("Return")
         # The sheet stays, filled in, and nothing claims a print.

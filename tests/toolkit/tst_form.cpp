@@ -102,15 +102,28 @@ private Q_SLOTS:
         QCOMPARE(form.log, (QStringList{u"plain"_s, u"cancel"_s}));
         // The accelerator of the disabled button typed nothing into the focused field either.
         QCOMPARE(form.field->text(), QString());
+        QCOMPARE(robot.unexpected, QStringList());
     }
 
-    // Without a cancel button Escape does nothing, and the dialog stays open.
+    // Without a cancel button Escape does nothing: the dialog stays open with the focus where it
+    // was, and no handler runs.
     void escapeWithoutCancelButton() {
         Form form(u"Ohne"_s, {200, 100});
         auto* abort = new Button(&form, ButtonKind::Abort, u"&Aufgeben"_s, {8, 8, 75, 25});
-        FlowRobot robot({R::keyStays(Qt::Key_Escape), R::key(Qt::Key_Space)});
+        QStringList log;
+        abort->onClick([&log] { log << u"abort"_s; });
+        QString afterEscape;
+        FlowRobot robot({R::keyStays(Qt::Key_Escape), {[&](QWidget* window) {
+                             afterEscape = u"%1, focus on %2, handlers run: %3"_s.arg(
+                                 form.isVisible() ? u"open"_s : u"closed"_s,
+                                 window->focusWidget() == abort ? u"Aufgeben"_s : u"something else"_s,
+                                 log.join(u',') + u'.');
+                             QTest::keyClick(abort, Qt::Key_Space);
+                         }}});
         QCOMPARE(form.showModal(), ModalResult::Abort);
-        QCOMPARE(abort->hasFocus() || !form.isVisible(), true);
+        QCOMPARE(afterEscape, u"open, focus on Aufgeben, handlers run: ."_s);
+        QCOMPARE(log, QStringList{u"abort"_s});
+        QCOMPARE(robot.unexpected, QStringList());
     }
 
     // Focus goes to the first tab stop at the first showing and back to the last focused
@@ -132,6 +145,7 @@ private Q_SLOTS:
         form.showModal();
         QCOMPARE(firstFocus, form.field);
         QCOMPARE(form.activations, 2);
+        QCOMPARE(robot.unexpected, QStringList());
     }
 
     // A box over the form does not run the activation hook again.
@@ -142,6 +156,7 @@ private Q_SLOTS:
         form.showModal();
         QCOMPARE(form.activations, 1);
         QCOMPARE(robot.transcript, (QStringList{u"[Probe]"_s, u"Hallo"_s}));
+        QCOMPARE(robot.unexpected, QStringList());
     }
 
     // An error raised in a handler is shown in the error box; the form stays open.
@@ -164,6 +179,7 @@ private Q_SLOTS:
         QCOMPARE(icon, QMessageBox::Critical);
         QCOMPARE(text, u"Kein Drucker vorhanden."_s);
         QCOMPARE(robot.transcript, (QStringList{u"[Probe]"_s, u"Kein Drucker vorhanden."_s, u"[Probe]"_s}));
+        QCOMPARE(robot.unexpected, QStringList());
     }
 
     void fullStopRule_data() {
@@ -198,6 +214,8 @@ private Q_SLOTS:
                          R::key(Qt::Key_Return)});
         showMessage(u"Erste"_s);
         showMessage(u"Zweite"_s);
+        // Had Enter not closed the second box, the robot's watchdog would have.
+        QCOMPARE(robot.unexpected, QStringList());
         QCOMPARE(robot.transcript, (QStringList{u"Erste"_s, u"Zweite"_s}));
         QCOMPARE(caption, u"Der Velmorant"_s);
         QCOMPARE(icon, QMessageBox::NoIcon);
@@ -220,6 +238,7 @@ private Q_SLOTS:
         QCOMPARE(robot.transcript, (QStringList{u"[Probe]"_s, u"[Probe]"_s}));
         QCOMPARE(inner.showModal(), ModalResult::Cancel);
         QVERIFY(!inner.isVisible());
+        QCOMPARE(robot.unexpected, QStringList());
     }
 
     // Only the selected radio button is a tab stop; arrows select, click and wrap around.
@@ -256,6 +275,7 @@ private Q_SLOTS:
         QVERIFY(c->isChecked() && !a->isChecked() && !b->isChecked());
         QCOMPARE(afterTab, give);
         QVERIFY(!(a->focusPolicy() & Qt::TabFocus));
+        QCOMPARE(robot.unexpected, QStringList());
     }
 
     // The change handler runs only on a real change, the user's or the program's.

@@ -1,6 +1,7 @@
 // The media player on the real FluidSynth, playing into a private PulseAudio null sink whose
 // monitor is recorded; bad files, a missing or hung sound server and a missing SoundFont.
 #include "support/Processes.h"
+#include "toolkit/Error.h"
 #include "toolkit/MediaPlayer.h"
 
 #include <QCoreApplication>
@@ -190,7 +191,11 @@ bool isFluidSynthMapped() {
 // Opens and waits for the answer: empty when the device is open, else the error text.
 QString openError(MediaPlayer& player) {
     const auto answer = std::make_shared<std::optional<QString>>();
-    player.open([answer](const QString& failure) { *answer = failure; });
+    try {
+        player.open([answer](const QString& failure) { *answer = failure; });
+    } catch (const toolkit::Error& error) {
+        return error.text();
+    }
     if (!QTest::qWaitFor([&] { return answer->has_value(); }, 10000))
         return u"no answer within 10 s"_s;
     return **answer;
@@ -447,22 +452,31 @@ void TestMediaPlayer::acceptsWellFormedFiles_data() {
                                             endOfTrack);
     QTest::newRow("track without end marker, data after the last track")
         << header(0, 1) + chunk("MTrk", bytes({0x00, 0x90, 60, 100, 0x30, 0x80, 60, 0})) + "trailing bytes";
-    QTest::newRow("format 2") << header(2, 2, 480) + chunk("MTrk", chord) + chunk("MTrk", chord);
+    QTest::newRow("format 2") << header(2, 2, 480) + chunk("MTrk", organChord(240)) + chunk("MTrk", chord);
 }
 
+// What our check lets through must really play in FluidSynth, not merely pass our own reader:
+// each file is opened and played, and the sound server's sink is heard playing it.
 void TestMediaPlayer::acceptsWellFormedFiles() {
     QFETCH(QByteArray, content);
     if (server_.isEmpty())
         QSKIP(qPrintable(serverFailure_));
     QVERIFY(writeFile(u"wellformed.mid"_s, content));
+    const QString wav =
+        dir_.filePath(u"wellformed-%1.wav"_s.arg(QTest::currentDataTag()).replace(u' ', u'-'));
+    Recording recording(server_, sink_, wav);
+    QVERIFY(recording.waitUntilRecording());
     MediaPlayer player;
     player.setDeviceType(u"sequencer"_s);
     player.setFileName(u"wellformed.mid"_s);
     QCOMPARE(openError(player), QString());
     player.play();
-    QThread::msleep(300);
+    QThread::msleep(800);
+    recording.stop();
     player.close();
     QVERIFY(!player.isOpen());
+    const double level = maxLevel(wav);
+    QVERIFY2(level > 0.01, qPrintable(u"nothing was heard (sox max level %1)"_s.arg(level)));
 }
 
 void TestMediaPlayer::closeStopsTheMusic() {

@@ -12,14 +12,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <poll.h>
 #include <pwd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using toolkit::Printer;
@@ -71,6 +78,92 @@ int runChild(const QByteArray& mode) {
     return 2;
 }
 
+// Stands between the program and cupsd and passes everything on, until a connection has carried
+// the start of a PDF document towards cupsd: from then on cupsd's answers on it are swallowed. A
+// print service that took the job's document and then fell silent.
+class SilentAfterDocument {
+public:
+    SilentAfterDocument(const QString& cupsSocket, const QString& path)
+        : cups_(address(cupsSocket)), listener_(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        const sockaddr_un own = address(path);
+        listening_ = bind(listener_, reinterpret_cast<const sockaddr*>(&own), sizeof own) == 0 &&
+                     listen(listener_, 8) == 0;
+        thread_ = std::thread([this] { pass(); });
+    }
+    ~SilentAfterDocument() {
+        stop_ = true;
+        thread_.join();
+        close(listener_);
+    }
+    bool listening() const { return listening_; }
+
+private:
+    struct Link {
+        int client, server;
+        QByteArray sent; // towards cupsd, until the document starts
+        bool silent = false;
+        bool open = true;
+    };
+
+    static sockaddr_un address(const QString& path) {
+        sockaddr_un result{};
+        result.sun_family = AF_UNIX;
+        qstrncpy(result.sun_path, QFile::encodeName(path).constData(), sizeof result.sun_path);
+        return result;
+    }
+
+    void pass() {
+        std::vector<Link> links;
+        char buffer[65536];
+        while (!stop_) {
+            std::vector<pollfd> watched{{listener_, POLLIN, 0}};
+            for (const Link& link : links)
+                watched.insert(watched.end(), {{link.client, POLLIN, 0}, {link.server, POLLIN, 0}});
+            if (poll(watched.data(), watched.size(), 50) <= 0)
+                continue;
+            for (size_t i = 0; i < links.size(); ++i) {
+                Link& link = links[i];
+                if (watched[1 + 2 * i].revents) {
+                    const ssize_t got = read(link.client, buffer, sizeof buffer);
+                    link.open = got > 0 && write(link.server, buffer, size_t(got)) == got;
+                    if (link.open && !link.silent) {
+                        link.sent.append(buffer, got);
+                        link.silent = link.sent.contains("%PDF-");
+                    }
+                }
+                if (link.open && watched[2 + 2 * i].revents) {
+                    const ssize_t got = read(link.server, buffer, sizeof buffer);
+                    link.open = got > 0 && (link.silent || write(link.client, buffer, size_t(got)) == got);
+                }
+            }
+            std::erase_if(links, [](const Link& link) {
+                if (!link.open) {
+                    close(link.client);
+                    close(link.server);
+                }
+                return !link.open;
+            });
+            if (watched[0].revents) {
+                const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+                const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                const bool connected =
+                    connect(server, reinterpret_cast<const sockaddr*>(&cups_), sizeof cups_) == 0;
+                links.push_back({client, server, {}, false, client >= 0 && connected});
+            }
+        }
+        for (const Link& link : links) {
+            close(link.client);
+            close(link.server);
+        }
+    }
+
+    const sockaddr_un cups_;
+    const int listener_;
+    bool listening_ = false;
+    std::atomic<bool> stop_ = false;
+    std::thread thread_;
+};
+
 } // namespace
 
 class TestPrinter : public QObject {
@@ -91,6 +184,8 @@ private Q_SLOTS:
     void rejectingQueueIsAnError();
     void jobRefusedAfterTheCheckIsAnError();
     void noDefaultPrinterIsAnError();
+    void hungServiceIsAnErrorAndPrintsNothingLate();
+    void jobOfAServiceFallenSilentStaysHeldUntilTheNextPrint();
 
 private:
     Finished cups(const QString& command, const QStringList& arguments);
@@ -99,17 +194,26 @@ private:
     QStringList pdfs() const;
     QString waitForNewPdf(const QStringList& before, int timeoutMs = 30000) const;
     int jobCount();
+    bool printServer(const QString& command);
 
     QTemporaryDir dir_;
     QString serverDir_;
     QString defaultPrinter_;
     QString pdfDir_;
     QString serverFailure_;
+    QString localeDir_;
+    QString localeFailure_;
     QProcessEnvironment cupsEnvironment_ = QProcessEnvironment::systemEnvironment();
 };
 
 void TestPrinter::initTestCase() {
     QVERIFY(dir_.isValid());
+    localeDir_ = dir_.filePath(u"locales"_s);
+    const Finished compiled =
+        run(sourceDir() + u"/scripts/make-locales"_s,
+            {localeDir_, u"de_DE.UTF-8"_s, u"en_US.UTF-8"_s, u"en_GB.UTF-8"_s, u"de_CH.UTF-8"_s}, 300000);
+    if (compiled.exitCode != 0)
+        localeFailure_ = u"the test's locales could not be compiled: "_s + compiled.output;
     // Neither the user's lpoptions nor the machine's client.conf may choose the printer.
     QVERIFY(QDir(dir_.path()).mkpath(u"home"_s));
     qputenv("HOME", QFile::encodeName(dir_.filePath(u"home"_s)));
@@ -190,6 +294,11 @@ int TestPrinter::jobCount() {
     return jobs.output.split(u'\n', Qt::SkipEmptyParts).size();
 }
 
+// SIGSTOP (pause) or SIGCONT (resume) to the private cupsd.
+bool TestPrinter::printServer(const QString& command) {
+    return run(sourceDir() + u"/scripts/print-server"_s, {command, serverDir_}).exitCode == 0;
+}
+
 void TestPrinter::fitsIntoPrintableArea_data() {
     QTest::addColumn<QSize>("image");
     QTest::addColumn<QSize>("printable");
@@ -224,19 +333,34 @@ void TestPrinter::fitsIntoPrintableArea() {
 }
 
 void TestPrinter::shortDateFollowsTheLocale_data() {
-    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("settings"); // NAME=VALUE of the locale variables
     QTest::addColumn<QString>("format");
-    QTest::newRow("German") << u"de_DE.UTF-8"_s << u"dd.MM.yy"_s;
-    QTest::newRow("US English") << u"en_US.UTF-8"_s << u"M/d/yy"_s;
-    QTest::newRow("Swiss German") << u"de_CH.UTF-8"_s << u"dd.MM.yy"_s;
+    const QString german = u"dd.MM.yyyy"_s;
+    QTest::newRow("German") << QStringList{u"LC_ALL=de_DE.UTF-8"_s} << german;
+    QTest::newRow("US English") << QStringList{u"LC_ALL=en_US.UTF-8"_s} << u"MM/dd/yyyy"_s;
+    QTest::newRow("British English") << QStringList{u"LANG=en_GB.UTF-8"_s} << u"dd/MM/yy"_s;
+    QTest::newRow("Swiss German") << QStringList{u"LC_ALL=de_CH.UTF-8"_s} << german;
+    QTest::newRow("the time category decides")
+        << QStringList{u"LANG=en_US.UTF-8"_s, u"LC_TIME=de_DE.UTF-8"_s} << german;
+    // No locale configured: the sheet's German form rather than the C library's American one.
+    QTest::newRow("C") << QStringList{u"LC_ALL=C"_s} << german;
+    QTest::newRow("POSIX") << QStringList{u"LC_ALL=POSIX"_s} << german;
+    QTest::newRow("C.UTF-8") << QStringList{u"LC_ALL=C.UTF-8"_s} << german;
+    QTest::newRow("nothing set") << QStringList{} << german;
+    QTest::newRow("a locale that is not installed") << QStringList{u"LC_ALL=fy_NL.UTF-8"_s} << german;
 }
 
 void TestPrinter::shortDateFollowsTheLocale() {
-    QFETCH(QString, locale);
+    QFETCH(QStringList, settings);
     QFETCH(QString, format);
+    QVERIFY2(localeFailure_.isEmpty(), qPrintable(localeFailure_));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : {u"LC_ALL"_s, u"LC_TIME"_s, u"LANG"_s, u"LANGUAGE"_s})
+        environment.remove(name);
+    environment.insert(u"LOCPATH"_s, localeDir_); // only the locales compiled for this test exist
+    for (const QString& setting : settings)
+        environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
     environment.insert(QString::fromLatin1(childModeVariable), u"date"_s);
-    environment.insert(u"LC_ALL"_s, locale);
     const Finished child = run(QCoreApplication::applicationFilePath(), {}, environment);
     QCOMPARE(child.exitCode, 0);
     QCOMPARE(child.output.trimmed().section(u'\n', -1), QDate::currentDate().toString(format));
@@ -427,6 +551,75 @@ void TestPrinter::noDefaultPrinterIsAnError() {
     QCOMPARE(error, u"Es ist kein Standarddrucker eingerichtet"_s);
     QTest::qWait(1000);
     QCOMPARE(pdfs(), before);
+}
+
+// A hung print service: an error that names it within seconds while the caller's event loop
+// goes on, no job and no page when the service answers again, and one page from the next print.
+void TestPrinter::hungServiceIsAnErrorAndPrintsNothingLate() {
+    if (defaultPrinter_.isEmpty())
+        QSKIP(qPrintable(serverFailure_));
+    const QStringList before = pdfs();
+    const int jobsBefore = jobCount();
+    QVERIFY(printServer(u"pause"_s));
+    auto resume = qScopeGuard([this] { printServer(u"resume"_s); });
+    // The longest gap between the ticks of a 10 ms timer is the longest the event loop stood still.
+    qint64 longestGapMs = 0;
+    QElapsedTimer sinceTick;
+    QTimer heartbeat;
+    heartbeat.setInterval(10);
+    connect(&heartbeat, &QTimer::timeout, [&] { longestGapMs = qMax(longestGapMs, sinceTick.restart()); });
+    QElapsedTimer waited;
+    waited.start();
+    sinceTick.start();
+    heartbeat.start();
+    const QString error = printError(testPicture({461, 634}));
+    const qint64 errorAfterMs = waited.elapsed();
+    longestGapMs = qMax(longestGapMs, sinceTick.elapsed());
+    heartbeat.stop();
+    resume.dismiss();
+    QVERIFY(printServer(u"resume"_s));
+    qInfo("error after %lld ms, event loop still for at most %lld ms", errorAfterMs, longestGapMs);
+    QCOMPARE(error, u"Der Druckdienst antwortet nicht. Bitte versuchen Sie es später noch einmal"_s);
+    QVERIFY2(errorAfterMs < 5000, qPrintable(u"the error came after %1 ms"_s.arg(errorAfterMs)));
+    // A hang blocks for seconds; a busy machine delays a timer by a fraction of that.
+    QVERIFY2(longestGapMs < 500, qPrintable(u"the event loop stood still for %1 ms"_s.arg(longestGapMs)));
+
+    QTest::qWait(3000); // whatever the abandoned attempt left would be printing by now
+    QCOMPARE(pdfs(), before);
+    QCOMPARE(jobCount(), jobsBefore);
+    QCOMPARE(printError(testPicture({461, 634})), QString());
+    QVERIFY2(!waitForNewPdf(before).isEmpty(), "the print after the service came back made no PDF");
+    QTest::qWait(1500);
+    QCOMPARE(pdfs().size(), before.size() + 1);
+}
+
+// The service falls silent once it has the job's document. The job it holds never prints; the
+// next print cancels it and makes exactly one page.
+void TestPrinter::jobOfAServiceFallenSilentStaysHeldUntilTheNextPrint() {
+    if (defaultPrinter_.isEmpty())
+        QSKIP(qPrintable(serverFailure_));
+    const QByteArray cupsSocket = qgetenv("CUPS_SERVER");
+    const QString proxyPath = dir_.filePath(u"silent.sock"_s);
+    const QStringList before = pdfs();
+    QString error;
+    {
+        SilentAfterDocument proxy(QFile::decodeName(cupsSocket), proxyPath);
+        QVERIFY(proxy.listening());
+        qputenv("CUPS_SERVER", QFile::encodeName(proxyPath));
+        error = printError(testPicture({461, 634}));
+        qputenv("CUPS_SERVER", cupsSocket);
+    }
+    QCOMPARE(error, u"Der Druckdienst antwortet nicht. Bitte versuchen Sie es später noch einmal"_s);
+    const QString held = cups(u"lpstat"_s, {u"-o"_s}).output;
+    QVERIFY2(held.contains(defaultPrinter_), "cupsd holds no job: the test did not reach the document");
+    QTest::qWait(3000);
+    QCOMPARE(pdfs(), before);
+
+    QCOMPARE(printError(testPicture({461, 634})), QString());
+    QVERIFY2(!waitForNewPdf(before).isEmpty(), "the next print made no PDF");
+    QTest::qWait(1500);
+    QCOMPARE(pdfs().size(), before.size() + 1);
+    QCOMPARE(cups(u"lpstat"_s, {u"-o"_s}).output, QString()); // the held job was cancelled
 }
 
 int main(int argc, char** argv) {

@@ -1,0 +1,565 @@
+#!/usr/bin/python3
+"""Start-up, transition, music, print and memory figures of the program against a minimal Qt
+dialog program (the baseline), measured from outside in a private desktop session.
+
+Runs alternate (baseline, program, baseline, program ...) so that the machine's load hits both
+alike. See README.md beside this file for how each figure is seen and how to read the table.
+"""
+
+import argparse
+import os
+import select
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+SOURCE_DIR = os.environ.get("VELMORANT_SOURCE_DIR") or os.path.join(os.path.dirname(__file__), "..")
+sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "system"))
+
+from Xlib import X, XK, display  # noqa: E402
+from Xlib.ext import damage, xtest  # noqa: E402
+
+import test_full_pass as full_pass  # noqa: E402
+from desktop import App, DesktopSession, stop_process_group  # noqa: E402
+from test_reward import CONGRATULATIONS, NAME_ENTRY, SHEET, ProgramSession, organ_midi  # noqa: E402
+
+SAMPLE_RATE = 44100
+LOUD = 330  # about -40 dB of full scale, as the reward tests count a note
+# A first paint fills at least this share of the window manager's frame; the frame's own
+# decorations are thin strips.
+PAINT_SHARE = 0.5
+
+
+class XWatch(threading.Thread):
+    """Every top-level map and every damaged screen rectangle, with the time it arrived.
+
+    Openbox reparents each managed window into a frame and maps the frame on the root window,
+    so a MapNotify on the root (not override-redirect) is the moment a window appears. The
+    X server reports drawing into any window as damage of the root window (XDamage), so a
+    rectangle covering most of a frame right after its map is the program's first paint."""
+
+    def __init__(self, name):
+        super().__init__(daemon=True)
+        self.display = display.Display(name)
+        root = self.display.screen().root
+        root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.display.damage_query_version()
+        root.damage_create(damage.DamageReportRawRectangles)
+        self.display.sync()
+        self.events = []  # (time, kind, window, geometry or None)
+        self.geometry = {}
+        self._stopping = False
+
+    def run(self):
+        fd = self.display.fileno()
+        while not self._stopping:
+            if not self.display.pending_events():
+                select.select([fd], [], [], 0.05)
+                if not self.display.pending_events():
+                    continue
+            event = self.display.next_event()
+            now = time.monotonic()
+            if event.type in (X.CreateNotify, X.ConfigureNotify):
+                self.geometry[event.window.id] = (event.x, event.y, event.width, event.height)
+            elif event.type == X.MapNotify and not event.override:
+                self.events.append((now, "map", event.window.id, self.geometry.get(event.window.id)))
+            elif event.type == self.display.extension_event.DamageNotify:
+                area = event.area
+                self.events.append((now, "damage", None, (area.x, area.y, area.width, area.height)))
+
+    def stop(self):
+        self._stopping = True
+        self.join(2)
+        self.display.close()
+
+    def shown_since(self, start):
+        """[(map time, paint time or None)] of the windows mapped after `start`."""
+        shown = []
+        events = [event for event in list(self.events) if event[0] >= start]
+        for index, (when, kind, _window, frame) in enumerate(events):
+            if kind != "map":
+                continue
+            painted = None
+            for later, later_kind, _, rect in events[index + 1 :]:
+                if later_kind == "damage" and frame and covers(frame, rect):
+                    painted = later
+                    break
+                if later_kind == "map":
+                    break
+            shown.append((when, painted))
+        return shown
+
+
+def covers(frame, rect):
+    fx, fy, fw, fh = frame
+    x, y, w, h = rect
+    inside = x >= fx and y >= fy and x + w <= fx + fw and y + h <= fy + fh
+    return inside and w * h >= PAINT_SHARE * fw * fh
+
+
+class Keyboard:
+    """Key presses as XTest events, each with the time it was sent and an optional label."""
+
+    MODIFIERS = {"alt": "Alt_L", "ctrl": "Control_L", "shift": "Shift_L"}
+
+    def __init__(self, name):
+        self.display = display.Display(name)
+        self.sent = []  # (time, keys, label)
+        self.label = None
+
+    def press(self, combo):
+        names = combo.split("+")
+        codes = [self._code(self.MODIFIERS.get(name, name)) for name in names]
+        self.sent.append((time.monotonic(), combo, self.label))
+        self.label = None
+        for code in codes:
+            xtest.fake_input(self.display, X.KeyPress, code)
+        for code in reversed(codes):
+            xtest.fake_input(self.display, X.KeyRelease, code)
+        self.display.sync()
+
+    def _code(self, name):
+        code = self.display.keysym_to_keycode(XK.string_to_keysym(name))
+        if not code:
+            raise ValueError(f"no key for {name!r}")
+        return code
+
+    def close(self):
+        self.display.close()
+
+
+def peak_rss_kb(pid):
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+class BenchApp(App):
+    """The program driven as the system tests drive it, its keys sent through XTest (timed) and
+    its peak resident memory read before each key."""
+
+    def __init__(self, session, workdir, binary, keyboard):
+        super().__init__(session, workdir, binary)
+        self.keyboard = keyboard
+        self.peak_kb = 0
+        self.forked = None
+
+    def start(self, timeout=60):
+        self.forked = time.monotonic()
+        super().start(timeout)
+
+    def key(self, *keys):
+        self.peak_kb = max(self.peak_kb, peak_rss_kb(self.process.pid))
+        for combo in keys:
+            self.keyboard.press(combo)
+
+
+class Listener(threading.Thread):
+    """The null sink's monitor as raw samples; the time the first loud one was played."""
+
+    def __init__(self, server, sink):
+        super().__init__(daemon=True)
+        self.process = subprocess.Popen(
+            ["parec", f"--server={server}", f"--device={sink}.monitor", "--raw", "--format=s16le",
+             "--channels=1", f"--rate={SAMPLE_RATE}", "--latency-msec=5"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True,
+        )
+        self.first_loud = None
+        self.armed_at = None
+
+    def run(self):
+        while True:
+            chunk = self.process.stdout.read1(4096)
+            now = time.monotonic()
+            if not chunk:
+                return
+            if self.first_loud is not None or self.armed_at is None:
+                continue
+            frames = len(chunk) // 2
+            for index in range(frames):
+                if abs(int.from_bytes(chunk[2 * index : 2 * index + 2], "little", signed=True)) > LOUD:
+                    self.first_loud = now - (frames - index) / SAMPLE_RATE
+                    break
+
+    def stop(self):
+        stop_process_group(self.process)
+        self.join(2)
+
+
+class SpoolWatch(threading.Thread):
+    """The first job file that appears in a CUPS spool folder, polled every millisecond."""
+
+    def __init__(self, folder):
+        super().__init__(daemon=True)
+        self.folder = folder
+        self.before = set(os.listdir(folder))
+        self.first_job = None
+        self._stopping = False
+
+    def run(self):
+        while not self._stopping and self.first_job is None:
+            if set(os.listdir(self.folder)) - self.before:
+                self.first_job = time.monotonic()
+            time.sleep(0.001)
+
+    def stop(self):
+        self._stopping = True
+        self.join(2)
+
+
+class Bench:
+    def __init__(self, args, session, servers, watch):
+        self.args = args
+        self.session = session
+        self.servers = servers
+        self.watch = watch
+        self.samples = {}
+
+    def add(self, figure, value):
+        if value is not None:
+            self.samples.setdefault(figure, []).append(value)
+
+    def record_start(self, who, forked, shown):
+        if shown:
+            self.add(f"{who}.mapped", 1000 * (shown[0][0] - forked))
+            if shown[0][1] is not None:
+                self.add(f"{who}.painted", 1000 * (shown[0][1] - forked))
+
+    def transitions(self, who, keys, shown):
+        """Key → next window painted, for every key after which a window appeared."""
+        found = {}
+        for index, (sent, _combo, label) in enumerate(keys):
+            until = keys[index + 1][0] if index + 1 < len(keys) else float("inf")
+            window = next(((m, p) for m, p in shown if sent < m < until), None)
+            if window is None:
+                continue
+            if window[1] is not None:
+                self.add(f"{who}.transition", 1000 * (window[1] - sent))
+            if label:
+                found[label] = window
+        return found
+
+    # --- the baseline ----------------------------------------------------------------
+
+    def run_baseline(self):
+        keyboard = Keyboard(self.session.env["DISPLAY"])
+        workdir = tempfile.mkdtemp(prefix="velmorant-bench-")
+        try:
+            forked = time.monotonic()
+            process = subprocess.Popen(
+                [self.args.baseline, str(self.args.transitions)], cwd=workdir, env=self.session.program_env(),
+                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                start_new_session=True,
+            )
+            peak = 0
+            for count in range(1, self.args.transitions + 1):
+                deadline = time.monotonic() + 30
+                while sum(1 for _m, p in self.watch.shown_since(forked) if p) < count:
+                    if time.monotonic() > deadline or process.poll() is not None:
+                        raise RuntimeError(f"the baseline showed no dialog {count}")
+                    time.sleep(0.01)
+                time.sleep(0.15)  # as the driver of the program waits for a settled window
+                peak = max(peak, peak_rss_kb(process.pid))
+                keyboard.press("Return")
+            process.wait(30)
+            shown = self.watch.shown_since(forked)
+            self.record_start("baseline", forked, shown)
+            self.transitions("baseline", keyboard.sent, shown)
+            self.add("baseline.rss", peak / 1024)
+        finally:
+            keyboard.close()
+            shutil.rmtree(workdir, ignore_errors=True)
+
+    # --- the program -------------------------------------------------------------------
+
+    def program(self, environment, workdir):
+        keyboard = Keyboard(self.session.env["DISPLAY"])
+        app = BenchApp(ProgramSession(self.session, environment), workdir, self.args.program, keyboard)
+        return app, keyboard
+
+    def full_pass(self, music):
+        workdir = tempfile.mkdtemp(prefix="velmorant-bench-")
+        environment = {}
+        listener = None
+        if music:
+            with open(os.path.join(workdir, "musik1.mid"), "wb") as out:
+                out.write(organ_midi(2))
+            environment = self.sound_environment(workdir)
+            listener = Listener(self.servers["sound"]["PULSE_SERVER"], self.servers["sound"]["SOUND_SINK"])
+            listener.start()
+        app, keyboard = self.program(environment, workdir)
+        driver = full_pass.FullPassTest("test_full_pass_by_keyboard")
+        driver.app = app
+        try:
+            app.start()
+            driver.start_run()
+            for number, (how, messages) in enumerate(full_pass.FULL_PASS, start=1):
+                driver.answer(number, how)
+                if number == len(full_pass.FULL_PASS):
+                    keyboard.label = "congratulations"
+                    if listener:
+                        listener.armed_at = time.monotonic()
+                driver.read_messages(messages)
+            driver.finish_passed_test()
+            driver.end_with_info()
+            shown = self.watch.shown_since(app.forked)
+            self.record_start("program", app.forked, shown)
+            found = self.transitions("program", keyboard.sent, shown)
+            self.add("program.rss.music" if music else "program.rss", app.peak_kb / 1024)
+            mapped, painted = found.get("congratulations", (None, None))
+            if mapped is not None and painted is not None:
+                self.add("congratulations.painted", 1000 * (painted - mapped))
+            if listener and mapped is not None and listener.first_loud is not None:
+                self.add("congratulations.note", 1000 * (listener.first_loud - mapped))
+        finally:
+            app.stop()
+            keyboard.close()
+            if listener:
+                listener.stop()
+            shutil.rmtree(workdir, ignore_errors=True)
+
+    def sound_environment(self, workdir):
+        alsa = os.path.join(workdir, "asound.conf")
+        with open(alsa, "w") as out:
+            out.write("pcm.!default { type pulse }\nctl.!default { type pulse }\n")
+        return {"ALSA_CONFIG_PATH": alsa, "PULSE_SERVER": self.servers["sound"]["PULSE_SERVER"]}
+
+    def print_run(self):
+        """From the last question's jump code to "&Drucken", the sheet and the end."""
+        workdir = tempfile.mkdtemp(prefix="velmorant-bench-")
+        printing = self.servers["print"]
+        environment = {"CUPS_SERVER": printing["CUPS_SERVER"], "CUPS_SERVERROOT": printing["CUPS_SERVERROOT"]}
+        app, keyboard = self.program(environment, workdir)
+        spool = SpoolWatch(os.path.join(self.servers["print"]["DIR"], "spool"))
+        try:
+            app.start()
+            app.wait_for_window(full_pass.TITLE, where=lambda window: "Ja, klar!" in window.buttons)
+            app.key("Return")
+            app.wait_for_window(full_pass.JUMP_CODE_DIALOG, where=lambda window: window.fields == [""])
+            app.type(full_pass.JUMP_CODES[15])
+            app.key("Return")
+            app.wait_for_window(full_pass.LAST_QUESTION)
+            app.type("Rastatt")
+            app.key("Return")
+            app.wait_for_message()
+            app.key("Return")
+            app.wait_for_window(CONGRATULATIONS)
+            app.key("alt+u")
+            app.wait_for_window(NAME_ENTRY)
+            app.type("Erika")
+            app.key("Tab")
+            app.type("Mustermann")
+            app.wait_for_window(NAME_ENTRY, where=lambda window: window.buttons.get("Drucken"))
+            spool.start()
+            keyboard.label = "certificate"
+            app.key("alt+d")
+            app.wait_for_window(SHEET)
+            deadline = time.monotonic() + 10
+            while spool.first_job is None and time.monotonic() < deadline:
+                time.sleep(0.01)
+            app.close_active_window()
+            app.wait_for_window(CONGRATULATIONS)
+            app.key("alt+e")
+            app.wait_for_window("Larvinor e.V.")
+            app.key("Return")
+            app.wait_for_window("Info")
+            app.key("Return")
+            app.wait_exit()
+            shown = self.watch.shown_since(app.forked)
+            self.record_start("program", app.forked, shown)
+            found = self.transitions("program", keyboard.sent, shown)
+            pressed = next(sent for sent, _combo, label in keyboard.sent if label == "certificate")
+            if spool.first_job is not None:
+                self.add("print.job", 1000 * (spool.first_job - pressed))
+                painted = found.get("certificate", (None, None))[1]
+                self.add("print.sheet_first", 1.0 if painted is not None and painted < spool.first_job else 0.0)
+        finally:
+            spool.stop()
+            app.stop()
+            keyboard.close()
+            shutil.rmtree(workdir, ignore_errors=True)
+
+    def start_only(self, binary, who):
+        """Fork → first window mapped and painted, then the program is stopped."""
+        workdir = tempfile.mkdtemp(prefix="velmorant-bench-")
+        forked = time.monotonic()
+        process = subprocess.Popen(
+            [binary], cwd=workdir, env=self.session.program_env(), stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True,
+        )
+        try:
+            deadline = time.monotonic() + 30
+            while not any(painted for _m, painted in self.watch.shown_since(forked)):
+                if time.monotonic() > deadline:
+                    raise RuntimeError(f"{binary} showed no window")
+                time.sleep(0.01)
+            self.record_start(who, forked, self.watch.shown_since(forked))
+        finally:
+            stop_process_group(process)
+            shutil.rmtree(workdir, ignore_errors=True)
+
+    def run(self):
+        for index in range(self.args.runs):
+            print(f"run {index + 1} of {self.args.runs}", file=sys.stderr, flush=True)
+            if self.args.start_only:
+                self.start_only(self.args.baseline, "baseline")
+                self.start_only(self.args.program, "program")
+                continue
+            steps = [lambda: self.full_pass(music=False)]
+            steps.append(lambda: self.full_pass(music=True) if "sound" in self.servers else None)
+            steps.append(lambda: self.print_run() if "print" in self.servers else None)
+            for step in steps:
+                self.run_baseline()
+                step()
+
+
+def median(values):
+    return statistics.median(values) if values else None
+
+
+def p90(values):
+    if not values:
+        return None
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(0.9 * len(ordered)))]
+
+
+def table(samples, skipped):
+    def figure(name, stat=median):
+        return stat(samples.get(name, []))
+
+    def ms(value):
+        return "–" if value is None else f"{value:.1f} ms"
+
+    def ratio(value, base):
+        return "–" if value is None or not base else f"{value / base:.2f}×"
+
+    def count(name):
+        return len(samples.get(name, []))
+
+    rows = []
+    for what, name in (("fork → welcome window mapped", "mapped"), ("fork → welcome window painted", "painted")):
+        base, mine = figure(f"baseline.{name}"), figure(f"program.{name}")
+        rows.append(
+            (what, f"{ms(base)} (p90 {ms(figure(f'baseline.{name}', p90))})",
+             f"{ms(mine)} (p90 {ms(figure(f'program.{name}', p90))})", ratio(mine, base),
+             f"{count(f'baseline.{name}')}/{count(f'program.{name}')}")
+        )
+    rows.append(
+        ("key → next dialog painted, median / p90",
+         f"{ms(figure('baseline.transition'))} / {ms(figure('baseline.transition', p90))}",
+         f"{ms(figure('program.transition'))} / {ms(figure('program.transition', p90))}",
+         f"{ratio(figure('program.transition'), figure('baseline.transition'))} / "
+         f"{ratio(figure('program.transition', p90), figure('baseline.transition', p90))}",
+         f"{count('baseline.transition')}/{count('program.transition')}")
+    )
+    rows.append(
+        ("congratulations mapped → painted", "–",
+         f"{ms(figure('congratulations.painted'))} (p90 {ms(figure('congratulations.painted', p90))})", "–",
+         str(count("congratulations.painted")))
+    )
+    rows.append(
+        ("congratulations mapped → first note heard", "–",
+         f"{ms(figure('congratulations.note'))} (p90 {ms(figure('congratulations.note', p90))})", "–",
+         str(count("congratulations.note")) + (f" ({skipped['sound']})" if "sound" in skipped else ""))
+    )
+    base_rss = figure("baseline.rss")
+    music_rss, plain_rss = figure("program.rss.music"), figure("program.rss")
+
+    def mb(value):
+        return "–" if value is None else f"{value:.1f} MB"
+
+    rows.append(
+        ("peak RSS over a passing run, with music / without", mb(base_rss), f"{mb(music_rss)} / {mb(plain_rss)}",
+         f"{ratio(music_rss, base_rss)} / {ratio(plain_rss, base_rss)}",
+         f"{count('baseline.rss')}/{count('program.rss.music')}/{count('program.rss')}")
+    )
+    first = samples.get("print.sheet_first", [])
+    rows.append(
+        ('"&Drucken" → job in the spool / sheet painted first', "–",
+         f"{ms(figure('print.job'))} (p90 {ms(figure('print.job', p90))}) / "
+         f"{int(sum(first))} of {len(first)} runs", "–",
+         str(count("print.job")) + (f" ({skipped['print']})" if "print" in skipped else ""))
+    )
+    header = ("figure", "minimal Qt", "velmorant", "ratio", "samples")
+    widths = [max(len(row[column]) for row in rows + [header]) for column in range(len(header))]
+    lines = ["| " + " | ".join(cell.ljust(width) for cell, width in zip(header, widths)) + " |"]
+    lines.append("|" + "|".join("-" * (width + 2) for width in widths) + "|")
+    lines += ["| " + " | ".join(cell.ljust(width) for cell, width in zip(row, widths)) + " |" for row in rows]
+    return "\n".join(lines)
+
+
+def expected_figures(args, servers):
+    """The figures a round must have produced: a missing one means the harness saw nothing."""
+    figures = [f"{who}.{what}" for who in ("baseline", "program") for what in ("mapped", "painted")]
+    if args.start_only:
+        return figures
+    figures += ["baseline.transition", "program.transition", "baseline.rss", "program.rss", "congratulations.painted"]
+    if "sound" in servers:
+        figures += ["program.rss.music", "congratulations.note"]
+    if "print" in servers:
+        figures += ["print.job", "print.sheet_first"]
+    return figures
+
+
+def start_servers(folder):
+    """The private sound and print servers of the system tests; {kind: settings}, {kind: why not}."""
+    servers, skipped = {}, {}
+    for kind, script in (("sound", "sound-server"), ("print", "print-server")):
+        path = os.path.join(folder, kind)
+        started = subprocess.run(
+            [os.path.join(SOURCE_DIR, "scripts", script), "start", path], capture_output=True, text=True, timeout=120
+        )
+        if started.returncode != 0:
+            skipped[kind] = f"{script} did not start: {started.stderr.strip()}"
+            continue
+        servers[kind] = dict(line.split("=", 1) for line in started.stdout.splitlines() if "=" in line)
+        servers[kind]["DIR"] = path
+    return servers, skipped
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--runs", type=int, default=int(os.environ.get("N", "10")), help="rounds (N)")
+    parser.add_argument("--program", default=os.path.join(SOURCE_DIR, "build", "velmorant"))
+    parser.add_argument("--baseline", default=os.path.join(SOURCE_DIR, "build", "bench", "velmorant_baseline"))
+    parser.add_argument("--transitions", type=int, default=36, help="dialogs the baseline shows in a row")
+    parser.add_argument("--start-only", action="store_true", help="only the start-up figures, many rounds fast")
+    args = parser.parse_args()
+
+    folder = tempfile.mkdtemp(prefix="velmorant-bench-servers-")
+    os.chmod(folder, 0o755)  # CUPS runs its filters as the user lp, who must reach the spool inside
+    servers, skipped = {}, {}
+    try:
+        with DesktopSession() as session:
+            servers, skipped = start_servers(folder)
+            watch = XWatch(session.env["DISPLAY"])
+            watch.start()
+            bench = Bench(args, session, servers, watch)
+            try:
+                bench.run()
+            finally:
+                watch.stop()
+            print(table(bench.samples, skipped))
+            missing = [name for name in expected_figures(args, servers) if not bench.samples.get(name)]
+            if missing:
+                sys.exit(f"velbench: no samples of {', '.join(missing)}")
+    finally:
+        for kind, script in (("sound", "sound-server"), ("print", "print-server")):
+            if kind in servers:
+                subprocess.run([os.path.join(SOURCE_DIR, "scripts", script), "stop", servers[kind]["DIR"]],
+                               capture_output=True, timeout=60)
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
