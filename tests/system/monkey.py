@@ -12,8 +12,10 @@ clipboard. Whenever the program ends (the monkey may well close it), it is start
 
 It fails on a sanitizer report in the program's output, an exit status other than 0 (a crash
 is one), or a program that does not answer the accessibility bus for `STALL_LIMIT` seconds.
-Event i is drawn from a generator seeded with (seed, i) alone, so a seed replays the same events
-even where the program's timing differs. Run without arguments, it uses the fixed seed below.
+Event i is drawn from a generator seeded with (seed, i) alone, so a seed replays the same draws
+even where the program's timing differs (which code or answer is typed, and where a click lands,
+still depend on the window active then). Without arguments it uses the fixed seed below; outside
+ctest it sets the sanitizer options of the `asan` test preset for the program.
 """
 
 import argparse
@@ -27,10 +29,10 @@ import signal
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 from desktop import App, DesktopSession, stop_process_group
+from stall import StallMeter
 from test_full_pass import FULL_PASS, JUMP_CODES, caption
 from test_reward import ProgramSession
 
@@ -127,10 +129,10 @@ class PrivateServers:
         started = subprocess.run(
             [os.path.join(SOURCE_DIR, "scripts", script), "start", folder], capture_output=True, text=True, timeout=120
         )
+        self.started.append((script, folder))  # a failed start may leave a server behind too
         if started.returncode != 0:
             self.notes.append(f"no {script} (status {started.returncode}): {started.stderr.strip()}")
             return
-        self.started.append((script, folder))
         values = dict(line.split("=", 1) for line in started.stdout.splitlines() if "=" in line)
         for key in ("PULSE_SERVER", "CUPS_SERVER", "CUPS_SERVERROOT"):
             if key in values:
@@ -143,90 +145,6 @@ class PrivateServers:
         return False
 
 
-class Heartbeat(threading.Thread):
-    """Asks the program's root accessible for its role every 50 ms over the accessibility bus.
-    Qt answers on the program's main thread, so the time between two answers is the longest the
-    main thread was busy."""
-
-    def __init__(self, bus_address):
-        super().__init__(daemon=True)
-        import gi
-
-        gi.require_version("Gio", "2.0")
-        from gi.repository import Gio, GLib
-
-        self._Gio, self._GLib = Gio, GLib
-        flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
-        self._bus = Gio.DBusConnection.new_for_address_sync(bus_address, flags, None, None)
-        self._lock = threading.Lock()
-        self._name = None  # the program's unique name on the bus, while we watch it
-        self._last_answer = None
-        self.longest = 0.0
-        self._stopping = threading.Event()
-
-    def _call(self, destination, path, interface, method, args=None, timeout_ms=60_000):
-        return self._bus.call_sync(
-            destination, path, interface, method, args, None, self._Gio.DBusCallFlags.NONE, timeout_ms, None
-        ).unpack()
-
-    def _bus_name_of(self, pid):
-        (names,) = self._call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames")
-        for name in names:
-            if not name.startswith(":"):
-                continue
-            try:
-                (owner,) = self._call(
-                    "org.freedesktop.DBus",
-                    "/org/freedesktop/DBus",
-                    "org.freedesktop.DBus",
-                    "GetConnectionUnixProcessID",
-                    self._GLib.Variant("(s)", (name,)),
-                )
-            except self._GLib.Error:  # gone meanwhile
-                continue
-            if owner == pid:
-                return name
-        return None
-
-    def watch(self, pid):
-        """Watches the program with `pid`, which is on the bus already."""
-        name = self._bus_name_of(pid)
-        if name is None:
-            raise MonkeyFailure(f"the program (pid {pid}) is not on the accessibility bus")
-        with self._lock:
-            self._name, self._last_answer = name, time.monotonic()
-
-    def forget(self):
-        with self._lock:
-            self._name = self._last_answer = None
-
-    def silence(self):
-        """Seconds since the watched program last answered (0 when none is watched)."""
-        with self._lock:
-            return 0.0 if self._last_answer is None else time.monotonic() - self._last_answer
-
-    def run(self):
-        while not self._stopping.is_set():
-            with self._lock:
-                name = self._name
-            if name is not None:
-                try:
-                    self._call(name, "/org/a11y/atspi/accessible/root", "org.a11y.atspi.Accessible", "GetRole")
-                    answered = True
-                except self._GLib.Error:  # the program has left the bus, or is too slow for 60 s
-                    answered = False
-                now = time.monotonic()
-                with self._lock:
-                    if answered and self._name == name:
-                        self.longest = max(self.longest, now - self._last_answer)
-                        self._last_answer = now
-            self._stopping.wait(0.05)
-
-    def stop(self):
-        self._stopping.set()
-        self.join(70)
-
-
 class Monkey:
     def __init__(self, session, servers, seed, events, log=sys.stderr):
         self.session = session
@@ -237,8 +155,9 @@ class Monkey:
         self.workdir = tempfile.mkdtemp(prefix="velmorant-monkey-work-")
         with open(os.path.join(self.workdir, "musik1.mid"), "wb") as out:
             out.write(TUNE)
-        self.heartbeat = Heartbeat(session.a11y_address)
         self.app = None
+        self.meter = None  # the stall meter on the running program
+        self.longest_stall = 0.0
         self.clipboard = None  # the xclip that owns the clipboard
         self.recent = collections.deque(maxlen=25)  # (index, event) for the failure report
         self.failures = []
@@ -255,7 +174,28 @@ class Monkey:
         self.app = App(self.program_session, self.workdir)
         self.app.start(timeout=START_TIMEOUT)
         self.starts += 1
-        self.heartbeat.watch(self.app.process.pid)
+        meter = StallMeter(self.app)
+        try:
+            self.meter = meter.__enter__()
+        except AssertionError:
+            if self.app.process.poll() is None:
+                raise
+            # Ended at once (the monkey closed it, say): the status and output tell the rest.
+
+    def stall(self):
+        """The longest main-thread stall of the running program so far, one going on included."""
+        if self.meter is None or self.app.process.poll() is not None:
+            return 0.0
+        longest = self.meter.longest
+        # Once the program has ended, the meter would count its end as a stall.
+        if self.app.process.poll() is None:
+            self.longest_stall = max(self.longest_stall, longest)
+        return longest
+
+    def stop_meter(self):
+        if self.meter is not None:
+            self.meter.__exit__(None, None, None)
+            self.meter = None
 
     def fail(self, what, details=""):
         recent = "\n".join(f"  event {index}: {event}" for index, event in self.recent)
@@ -278,14 +218,14 @@ class Monkey:
 
     def program_ended(self):
         """After the program ended by itself: its status and output are checked."""
-        self.heartbeat.forget()
+        self.stop_meter()
         status = self.app.process.returncode
         if status != 0:
             self.crashes += 1
         if not self.check_output() and status != 0:
             self.fail(f"the program ended with status {status}", "program output:\n" + self.app.output()[-3000:])
 
-    def stalled(self, silence):
+    def stalled(self, stall):
         self.stalls += 1
         try:
             stack = subprocess.run(
@@ -296,11 +236,11 @@ class Monkey:
             ).stdout
         except (OSError, subprocess.TimeoutExpired) as error:
             stack = f"(gdb: {error})"
-        self.fail(f"no answer from the program for {silence:.1f} s", "its threads:\n" + stack)
+        self.fail(f"no answer from the program for {stall:.1f} s", "its threads:\n" + stack)
         self.stop_program()
 
     def stop_program(self):
-        self.heartbeat.forget()
+        self.stop_meter()
         if self.app is not None:
             self.app.stop()
             self.check_output()
@@ -439,7 +379,7 @@ class Monkey:
         print(
             f"monkey: seed {self.seed}: {self.done} events, {self.starts} program starts, {self.crashes} crashes, "
             f"{self.reports} sanitizer reports, {self.stalls} stalls over {STALL_LIMIT:.0f} s, "
-            f"longest stall {self.heartbeat.longest:.2f} s, {len(self.failures)} failures, "
+            f"longest stall {self.longest_stall:.2f} s, {len(self.failures)} failures, "
             f"{time.monotonic() - began:.0f} s",
             file=self.log,
             flush=True,
@@ -448,16 +388,15 @@ class Monkey:
     def run(self):
         print(f"monkey: seed {self.seed}, {self.events} events", file=self.log, flush=True)
         began = time.monotonic()
-        self.heartbeat.start()
         try:
             self.start_program()
             while self.done < self.events:
                 if self.app.process.poll() is not None:
                     self.program_ended()
                     self.start_program()
-                silence = self.heartbeat.silence()
-                if silence > STALL_LIMIT and self.app.process.poll() is None:
-                    self.stalled(silence)
+                stall = self.stall()
+                if stall > STALL_LIMIT:
+                    self.stalled(stall)
                     self.start_program()
                     continue
                 self.recent.append((self.done, self.event(self.done)))
@@ -467,20 +406,19 @@ class Monkey:
                 time.sleep(0.02)
             # The last events' answers.
             deadline = time.monotonic() + STALL_LIMIT + 1
-            while time.monotonic() < deadline and self.heartbeat.silence() <= STALL_LIMIT:
+            while time.monotonic() < deadline and self.stall() <= STALL_LIMIT:
                 if self.app.process.poll() is not None:
                     self.program_ended()
                     self.app = None
                     break
                 time.sleep(0.1)
             else:
-                if self.heartbeat.silence() > STALL_LIMIT:
-                    self.stalled(self.heartbeat.silence())
+                if self.stall() > STALL_LIMIT:
+                    self.stalled(self.stall())
         finally:
             self.stop_program()
             if self.clipboard is not None:
                 stop_process_group(self.clipboard)
-            self.heartbeat.stop()
             shutil.rmtree(self.workdir, ignore_errors=True)
         self.print_figures(began)
         seen = ", ".join(f"{title!r} {count}" for title, count in self.titles.most_common())
