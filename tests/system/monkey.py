@@ -420,7 +420,7 @@ class Monkey:
             if self.clipboard is not None:
                 stop_process_group(self.clipboard)
             shutil.rmtree(self.workdir, ignore_errors=True)
-        self.print_figures(began)
+            self.print_figures(began)  # also when stopped early
         seen = ", ".join(f"{title!r} {count}" for title, count in self.titles.most_common())
         print(f"monkey: events per active window: {seen}", file=self.log, flush=True)
         return self.failures
