@@ -1,5 +1,5 @@
 # The project's front door: `make run` and `make check` set up everything they need.
-.PHONY: deps build run check bench package clean
+.PHONY: deps build run check bench package monkey clean
 
 JOBS ?= $(shell nproc)
 
@@ -35,6 +35,13 @@ bench: deps
 # build/velmorant_<version>_<arch>.deb
 package: deps
 	JOBS=$(JOBS) scripts/build-package build
+
+# The monkey on the sanitized program for as long as asked: `make monkey N=20000 SEED=7`
+# (events and seed default to those of the monkey in make check).
+monkey: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS) --target velmorant
+	cd tests/system && VELMORANT_BIN=$(CURDIR)/build-asan/velmorant /usr/bin/python3 monkey.py $(if $(N),--events $(N)) $(if $(SEED),--seed $(SEED))
 
 clean:
 	rm -rf build build-asan
