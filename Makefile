@@ -25,12 +25,12 @@ check: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j 1
 
-# Start-up, transitions, music, printing and memory against a minimal Qt program, N rounds.
-N ?= 10
+# Start-up, transitions, music, printing and memory against a minimal Qt program, N rounds
+# (10 unless given).
 bench: deps
 	cmake --preset default
 	cmake --build --preset default --target velmorant velmorant_baseline -j $(JOBS)
-	/usr/bin/python3 bench/velbench.py --runs $(N)
+	/usr/bin/python3 bench/velbench.py --runs $(or $(N),10)
 
 # build/velmorant_<version>_<arch>.deb
 package: deps
