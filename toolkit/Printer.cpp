@@ -207,8 +207,10 @@ public:
         count_ = api.getDests(connection.http(), &all_);
         connection.endStep();
         dest_ = api.getDest(nullptr, nullptr, count_, all_);
-        if (!dest_)
+        if (!dest_) {
+            api.freeDests(count_, all_); // no destructor runs for a constructor that throws
             throw Error(u"Es ist kein Standarddrucker eingerichtet"_s);
+        }
     }
     ~Destination() { api_.freeDests(count_, all_); }
     Destination(const Destination&) = delete;
@@ -363,19 +365,14 @@ QString Printer::shortDateToday() {
     std::tm today{};
     localtime_r(&now, &today);
     // The user's short date is the C library's, as `date +%x` writes it: Qt's short formats differ
-    // from it (two-digit years in German). Without a configured locale the sheet stays German.
-    constexpr char germanFormat[] = "%d.%m.%Y";
+    // from it (two-digit years in German). QApplication has set the C library's locale from the
+    // user's settings. Without a configured locale the sheet stays German.
+    const char* locale = std::setlocale(LC_TIME, nullptr);
+    const bool configured = locale && std::strcmp(locale, "C") != 0 && std::strcmp(locale, "POSIX") != 0 &&
+                            std::strncmp(locale, "C.", 2) != 0;
     std::array<char, 128> text{};
-    size_t length = 0;
-    if (const locale_t user = newlocale(LC_TIME_MASK, "", locale_t(nullptr))) {
-        const QByteArray name = nl_langinfo_l(_NL_LOCALE_NAME(LC_TIME), user);
-        const bool configured = name != "C" && name != "POSIX" && !name.startsWith("C.");
-        length = strftime_l(text.data(), text.size(), configured ? nl_langinfo_l(D_FMT, user) : germanFormat,
-                            &today, user);
-        freelocale(user);
-    } else {
-        length = std::strftime(text.data(), text.size(), germanFormat, &today);
-    }
+    const size_t length =
+        std::strftime(text.data(), text.size(), configured ? nl_langinfo(D_FMT) : "%d.%m.%Y", &today);
     return QString::fromLocal8Bit(text.data(), qsizetype(length));
 }
 
