@@ -78,12 +78,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VELMORANT_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# Linked libraries (Qt) come from dpkg-shlibdeps; the rest is loaded at run time: FluidSynth
-# (dlopen), a General MIDI SoundFont, Qt's German strings and the fonts the windows are laid out
+# Linked libraries (Qt) come from dpkg-shlibdeps; the rest is loaded at run time: FluidSynth and
+# libcups (dlopen), a General MIDI SoundFont, Qt's German strings and the fonts the windows are laid out
 # for.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libfluidsynth3, timgm6mb-soundfont | sf2-soundfont-gm, qt6-translations-l10n, fonts-freefont-ttf, \
+    "libfluidsynth3, libcups2, timgm6mb-soundfont | sf2-soundfont-gm, qt6-translations-l10n, fonts-freefont-ttf, \
 fonts-liberation, fonts-urw-base35, fonts-dancingscript, fonts-comic-neue")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 include(CPack)

@@ -23,7 +23,7 @@ ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 # What the program needs at run time besides the libraries it links (dpkg-shlibdeps finds those).
 RUNTIME_PACKAGES = (
     "libqt6widgets6",
-    "libqt6printsupport6",
+    "libcups2",
     "libfluidsynth3",
     "timgm6mb-soundfont",
     "qt6-translations-l10n",
