@@ -65,6 +65,8 @@ class XWatch(threading.Thread):
             now = time.monotonic()
             if event.type in (X.CreateNotify, X.ConfigureNotify):
                 self.geometry[event.window.id] = (event.x, event.y, event.width, event.height)
+                if event.type == X.ConfigureNotify:  # a frame placed anew after its map
+                    self.events.append((now, "configure", event.window.id, self.geometry[event.window.id]))
             elif event.type == X.MapNotify and not event.override:
                 self.events.append((now, "map", event.window.id, self.geometry.get(event.window.id)))
             elif event.type == self.display.extension_event.DamageNotify:
@@ -80,15 +82,17 @@ class XWatch(threading.Thread):
         """[(map time, paint time or None)] of the windows mapped after `start`."""
         shown = []
         events = [event for event in list(self.events) if event[0] >= start]
-        for index, (when, kind, _window, frame) in enumerate(events):
+        for index, (when, kind, window, frame) in enumerate(events):
             if kind != "map":
                 continue
             painted = None
-            for later, later_kind, _, rect in events[index + 1 :]:
-                if later_kind == "damage" and frame and covers(frame, rect):
+            for later, later_kind, later_window, rect in events[index + 1 :]:
+                if later_kind == "configure" and later_window == window:
+                    frame = rect
+                elif later_kind == "damage" and frame and covers(frame, rect):
                     painted = later
                     break
-                if later_kind == "map":
+                elif later_kind == "map":
                     break
             shown.append((when, painted))
         return shown

@@ -593,8 +593,12 @@ class App:
         self.session.close_active_window()
 
     def wait_exit(self, timeout=DEFAULT_TIMEOUT):
-        """Waits for the program to end and returns its exit status."""
+        """Waits for the program to end and returns its exit status; a program killed by a signal
+        (a crash, or a sanitizer's abort) fails with what it wrote."""
         try:
-            return self.process.wait(timeout)
+            status = self.process.wait(timeout)
         except subprocess.TimeoutExpired:
             raise DesktopError(f"the program did not end within {timeout:.0f} s" + self._state_report()) from None
+        if status < 0:
+            raise DesktopError(f"the program died of signal {-status}:\n" + self.output()[-6000:])
+        return status

@@ -54,6 +54,13 @@ class WaylandSession(Session):
         self.screen = screen
         self.keyboard = None
 
+    def program_env(self):
+        """Qt's Wayland platform leaves its clipboard and protocol objects behind at exit, below
+        any code of ours; leaks of our own are looked for in the X sessions and by the monkey."""
+        env = super().program_env()
+        env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"), "detect_leaks=0")))
+        return env
+
     def _start_display(self):
         config = os.path.join(self.root, "sway.conf")
         with open(config, "w") as out:
