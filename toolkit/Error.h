@@ -16,4 +16,9 @@ private:
     QString text_;
 };
 
+// A name as error texts show it, in German quotation marks.
+inline QString quoted(const QString& text) {
+    return QStringLiteral("„") + text + QStringLiteral("“");
+}
+
 } // namespace toolkit

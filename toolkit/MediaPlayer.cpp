@@ -4,6 +4,7 @@
 #include "toolkit/MediaPlayer.h"
 
 #include "toolkit/Error.h"
+#include "toolkit/RuntimeLibrary.h"
 
 #include <QByteArrayView>
 #include <QCoreApplication>
@@ -20,7 +21,6 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
-#include <type_traits>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -45,10 +45,6 @@ constexpr std::chrono::milliseconds soundServerWatchInterval(50);
 // How long the end of the program waits for the device to close before it goes without: a
 // working server takes milliseconds, up to two seconds on an idle null sink.
 constexpr std::chrono::milliseconds closePatience(800);
-
-QString quoted(const QString& text) {
-    return u"„"_s + text + u"“"_s;
-}
 
 Error unknownError() {
     return Error(u"Unbekannter Fehlercode"_s);
@@ -89,28 +85,24 @@ const FluidSynthApi& fluidSynth() {
     void* library = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
     if (!library)
         throw cannotPlay(u"FluidSynth (libfluidsynth.so.3) nicht installiert ist"_s);
-    bool complete = true;
-    const auto resolve = [&](auto& function, const char* name) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-        complete = complete && function != nullptr;
-    };
-    resolve(api.newSettings, "new_fluid_settings");
-    resolve(api.deleteSettings, "delete_fluid_settings");
-    resolve(api.setString, "fluid_settings_setstr");
-    resolve(api.setInt, "fluid_settings_setint");
-    resolve(api.copyString, "fluid_settings_copystr");
-    resolve(api.newSynth, "new_fluid_synth");
-    resolve(api.deleteSynth, "delete_fluid_synth");
-    resolve(api.loadSoundFont, "fluid_synth_sfload");
-    resolve(api.newPlayer, "new_fluid_player");
-    resolve(api.deletePlayer, "delete_fluid_player");
-    resolve(api.addToPlayer, "fluid_player_add_mem");
-    resolve(api.startPlayer, "fluid_player_play");
-    resolve(api.stopPlayer, "fluid_player_stop");
-    resolve(api.newAudioDriver, "new_fluid_audio_driver");
-    resolve(api.deleteAudioDriver, "delete_fluid_audio_driver");
-    resolve(api.setLogFunction, "fluid_set_log_function");
-    if (!complete) {
+    RuntimeLibrary symbols(library);
+    symbols.resolve(api.newSettings, "new_fluid_settings");
+    symbols.resolve(api.deleteSettings, "delete_fluid_settings");
+    symbols.resolve(api.setString, "fluid_settings_setstr");
+    symbols.resolve(api.setInt, "fluid_settings_setint");
+    symbols.resolve(api.copyString, "fluid_settings_copystr");
+    symbols.resolve(api.newSynth, "new_fluid_synth");
+    symbols.resolve(api.deleteSynth, "delete_fluid_synth");
+    symbols.resolve(api.loadSoundFont, "fluid_synth_sfload");
+    symbols.resolve(api.newPlayer, "new_fluid_player");
+    symbols.resolve(api.deletePlayer, "delete_fluid_player");
+    symbols.resolve(api.addToPlayer, "fluid_player_add_mem");
+    symbols.resolve(api.startPlayer, "fluid_player_play");
+    symbols.resolve(api.stopPlayer, "fluid_player_stop");
+    symbols.resolve(api.newAudioDriver, "new_fluid_audio_driver");
+    symbols.resolve(api.deleteAudioDriver, "delete_fluid_audio_driver");
+    symbols.resolve(api.setLogFunction, "fluid_set_log_function");
+    if (!symbols.complete()) {
         dlclose(library);
         throw cannotPlay(u"die installierte FluidSynth-Bibliothek (libfluidsynth.so.3) unvollständig ist"_s);
     }

@@ -6,6 +6,7 @@
 #include "toolkit/Printer.h"
 
 #include "toolkit/Error.h"
+#include "toolkit/RuntimeLibrary.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -24,7 +25,6 @@
 #include <exception>
 #include <langinfo.h>
 #include <mutex>
-#include <type_traits>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -41,10 +41,6 @@ constexpr int stepLimitMs = 1000;
 constexpr double checkIntervalSeconds = 0.1;
 constexpr int fallbackDpi = 300;
 constexpr int hundredthsMmPerInch = 2540;
-
-QString quoted(const QString& text) {
-    return u"„"_s + text + u"“"_s;
-}
 
 // Nearest whole number of numerator / denominator, halves rounded up; all values non-negative.
 int roundedQuotient(qint64 numerator, qint64 denominator) {
@@ -96,42 +92,38 @@ const CupsApi& cups() {
     void* library = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
     if (!library)
         throw Error(u"Der Druckdienst CUPS (libcups.so.2) ist nicht installiert"_s);
-    bool complete = true;
-    const auto resolve = [&](auto& function, const char* name) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-        complete = complete && function != nullptr;
-    };
-    resolve(api.server, "cupsServer");
-    resolve(api.port, "ippPort");
-    resolve(api.encryption, "cupsEncryption");
-    resolve(api.user, "cupsUser");
-    resolve(api.connect, "httpConnect2");
-    resolve(api.setTimeout, "httpSetTimeout");
-    resolve(api.close, "httpClose");
-    resolve(api.getDests, "cupsGetDests2");
-    resolve(api.getDest, "cupsGetDest");
-    resolve(api.getOption, "cupsGetOption");
-    resolve(api.freeDests, "cupsFreeDests");
-    resolve(api.copyDestInfo, "cupsCopyDestInfo");
-    resolve(api.freeDestInfo, "cupsFreeDestInfo");
-    resolve(api.getDestMediaByName, "cupsGetDestMediaByName");
-    resolve(api.getDestMediaDefault, "cupsGetDestMediaDefault");
-    resolve(api.findDestDefault, "cupsFindDestDefault");
-    resolve(api.getResolution, "ippGetResolution");
-    resolve(api.getString, "ippGetString");
-    resolve(api.addOption, "cupsAddOption");
-    resolve(api.freeOptions, "cupsFreeOptions");
-    resolve(api.createJob, "cupsCreateJob");
-    resolve(api.startDocument, "cupsStartDocument");
-    resolve(api.writeRequestData, "cupsWriteRequestData");
-    resolve(api.finishDocument, "cupsFinishDocument");
-    resolve(api.cancelJob, "cupsCancelJob2");
-    resolve(api.newRequest, "ippNewRequest");
-    resolve(api.addString, "ippAddString");
-    resolve(api.doRequest, "cupsDoRequest");
-    resolve(api.deleteIpp, "ippDelete");
-    resolve(api.lastError, "cupsLastError");
-    if (!complete) {
+    RuntimeLibrary symbols(library);
+    symbols.resolve(api.server, "cupsServer");
+    symbols.resolve(api.port, "ippPort");
+    symbols.resolve(api.encryption, "cupsEncryption");
+    symbols.resolve(api.user, "cupsUser");
+    symbols.resolve(api.connect, "httpConnect2");
+    symbols.resolve(api.setTimeout, "httpSetTimeout");
+    symbols.resolve(api.close, "httpClose");
+    symbols.resolve(api.getDests, "cupsGetDests2");
+    symbols.resolve(api.getDest, "cupsGetDest");
+    symbols.resolve(api.getOption, "cupsGetOption");
+    symbols.resolve(api.freeDests, "cupsFreeDests");
+    symbols.resolve(api.copyDestInfo, "cupsCopyDestInfo");
+    symbols.resolve(api.freeDestInfo, "cupsFreeDestInfo");
+    symbols.resolve(api.getDestMediaByName, "cupsGetDestMediaByName");
+    symbols.resolve(api.getDestMediaDefault, "cupsGetDestMediaDefault");
+    symbols.resolve(api.findDestDefault, "cupsFindDestDefault");
+    symbols.resolve(api.getResolution, "ippGetResolution");
+    symbols.resolve(api.getString, "ippGetString");
+    symbols.resolve(api.addOption, "cupsAddOption");
+    symbols.resolve(api.freeOptions, "cupsFreeOptions");
+    symbols.resolve(api.createJob, "cupsCreateJob");
+    symbols.resolve(api.startDocument, "cupsStartDocument");
+    symbols.resolve(api.writeRequestData, "cupsWriteRequestData");
+    symbols.resolve(api.finishDocument, "cupsFinishDocument");
+    symbols.resolve(api.cancelJob, "cupsCancelJob2");
+    symbols.resolve(api.newRequest, "ippNewRequest");
+    symbols.resolve(api.addString, "ippAddString");
+    symbols.resolve(api.doRequest, "cupsDoRequest");
+    symbols.resolve(api.deleteIpp, "ippDelete");
+    symbols.resolve(api.lastError, "cupsLastError");
+    if (!symbols.complete()) {
         dlclose(library);
         throw Error(u"Die installierte CUPS-Bibliothek (libcups.so.2) ist unvollständig"_s);
     }
