@@ -5,6 +5,7 @@
 #include "toolkit/Button.h"
 #include "toolkit/Placement.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QWindow>
@@ -133,6 +134,11 @@ void Form::hideEvent(QHideEvent* event) {
     if (!event->spontaneous())
         lastFocus_ = focusWidget();
     QDialog::hideEvent(event);
+    // A hidden form keeps no picture of itself: the next showing repaints it whole anyway, and
+    // two dozen forms' back buffers would otherwise stay in memory for the whole run.
+    if (!event->spontaneous() && isWindow())
+        if (QBackingStore* store = backingStore())
+            store->resize(QSize(1, 1));
 }
 
 bool Form::eventFilter(QObject* watched, QEvent* event) {

@@ -8,6 +8,7 @@
 #include "toolkit/Form.h"
 #include "toolkit/MessageBox.h"
 
+#include <QBackingStore>
 #include <QMessageBox>
 #include <QStyle>
 #include <QTest>
@@ -360,6 +361,33 @@ private Q_SLOTS:
                              form.close();
                          }}});
         form.showModal();
+        form.showModal();
+        QCOMPARE(robot.unexpected, QStringList());
+    }
+
+    // A hidden form keeps no picture of itself (two dozen forms would hold megabytes), and is
+    // drawn whole into a new one when shown again.
+    void hiddenFormHoldsNoBackBuffer() {
+        Sample form;
+        const auto onScreen = [&form] {
+            auto* buffer = dynamic_cast<QImage*>(form.backingStore()->paintDevice());
+            return buffer ? buffer->convertToFormat(QImage::Format_RGB32) : QImage();
+        };
+        const auto drawn = [&form] { return form.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        QSize shownBuffer;
+        FlowRobot robot({{[&](QWidget*) {
+                             shownBuffer = form.backingStore()->size();
+                             form.field->setText(u"Karlsruhe"_s);
+                             form.close();
+                         }},
+                         {[&](QWidget*) {
+                             QTRY_COMPARE(onScreen().size(), drawn().size());
+                             QTRY_COMPARE(onScreen(), drawn());
+                             form.close();
+                         }}});
+        form.showModal();
+        QCOMPARE(shownBuffer, form.size());
+        QVERIFY(form.backingStore()->size().width() * form.backingStore()->size().height() <= 1);
         form.showModal();
         QCOMPARE(robot.unexpected, QStringList());
     }
