@@ -43,7 +43,9 @@ void Application::registerForm(Form* form) {
         mainForm_ = form;
 }
 
-Form* Application::mainForm() const { return mainForm_; }
+Form* Application::mainForm() const {
+    return mainForm_;
+}
 
 void Application::end() {
     if (ending_)

@@ -1,12 +1,54 @@
 // Labels, pictures, group boxes, check boxes and radio buttons.
 #include "toolkit/Controls.h"
 
+#include <QAccessibleWidget>
 #include <QIcon>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <algorithm>
 
 namespace toolkit {
+
+namespace {
+
+// White becomes transparent, whatever the format the file decoded to.
+void clearWhite(QImage& image) {
+    const QRgb white = qRgb(255, 255, 255);
+    if (image.colorCount() > 0) {
+        for (int index = 0; index < image.colorCount(); ++index)
+            if (image.color(index) == white)
+                image.setColor(index, qRgba(0, 0, 0, 0));
+        return;
+    }
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::replace(line, line + image.width(), white, qRgba(0, 0, 0, 0));
+    }
+}
+
+// A picture is a graphic to a screen reader from the start, not only once it has been decoded.
+class PictureAccessible : public QAccessibleWidget, public QAccessibleImageInterface {
+public:
+    explicit PictureAccessible(Picture* picture) : QAccessibleWidget(picture, QAccessible::Graphic) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ImageInterface ? static_cast<QAccessibleImageInterface*>(this)
+                                                   : QAccessibleWidget::interface_cast(type);
+    }
+    QString imageDescription() const override { return widget()->accessibleDescription(); }
+    QSize imageSize() const override { return static_cast<const Picture*>(widget())->naturalSize(); }
+    QPoint imagePosition() const override { return rect().topLeft(); }
+};
+
+QAccessibleInterface* pictureAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(Picture::staticMetaObject.className()))
+        return new PictureAccessible(static_cast<Picture*>(object));
+    return nullptr;
+}
+
+} // namespace
 
 Label::Label(QWidget* parent, QPoint topLeft, const QString& text, const std::optional<Font>& font)
     : QLabel(parent) {
@@ -27,23 +69,29 @@ Picture::Picture(QWidget* parent, const QRect& frame, const QString& resource, T
       transparency_(transparency) {
     setGeometry(frame);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    render(devicePixelRatioF());
+    [[maybe_unused]] static const bool accessibleAsGraphic = [] {
+        QAccessible::installFactory(pictureAccessible);
+        return true;
+    }();
 }
 
 void Picture::render(qreal devicePixelRatio) {
     renderedRatio_ = devicePixelRatio;
     // At ratio 1 the plain rendering is drawn as it is; only other ratios need the "@2x" one,
-    // which QIcon finds beside it and picks (scaled if the ratio is neither 1 nor 2).
-    QPixmap pixmap = devicePixelRatio == 1.0 ? QPixmap(resource_)
-                                             : QIcon(resource_).pixmap(naturalSize_, devicePixelRatio);
+    // which QIcon finds beside it and picks (scaled if the ratio is neither 1 nor 2). Read as an
+    // image, not a pixmap by name, so that no second copy stays behind in Qt's pixmap cache.
+    QImage image = devicePixelRatio == 1.0
+                       ? QImage(resource_)
+                       : QIcon(resource_).pixmap(naturalSize_, devicePixelRatio).toImage();
     if (transparency_ == Transparency::WhiteIsTransparent)
-        pixmap.setMask(pixmap.createMaskFromColor(Qt::white));
-    setPixmap(pixmap);
+        clearWhite(image);
+    setPixmap(QPixmap::fromImage(std::move(image)));
 }
 
 bool Picture::event(QEvent* event) {
-    // A window can first show, or move, on a screen of another pixel ratio than the one the
-    // picture was made on.
+    // Decoded when first shown, not before: a window that is never opened costs no picture. A
+    // window can also show, or move, on a screen of another pixel ratio than the one the picture
+    // was made for.
     if ((event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal) &&
         devicePixelRatioF() != renderedRatio_)
         render(devicePixelRatioF());

@@ -27,14 +27,17 @@ enum class Transparency { Opaque, WhiteIsTransparent };
 
 // A picture drawn at its natural size at the top-left corner of its frame. Its size is that of
 // the plain rendering in logical pixels; on a screen with more device pixels per logical pixel it
-// draws the rendering named "<name>@2x" beside it, so that it stays sharp. A screen reader knows
-// it by its accessible name, which the form sets to say what it shows.
+// draws the rendering named "<name>@2x" beside it, so that it stays sharp. It is decoded when
+// first shown: a window that is never opened holds no picture. A screen reader knows it by its
+// accessible name, which the form sets to say what it shows.
 class Picture : public QLabel {
     Q_OBJECT
 
 public:
     Picture(QWidget* parent, const QRect& frame, const QString& resource,
             Transparency transparency = Transparency::Opaque);
+    // In logical pixels; known before the picture is decoded, which it is when first shown.
+    QSize naturalSize() const { return naturalSize_; }
 
 protected:
     bool event(QEvent* event) override;

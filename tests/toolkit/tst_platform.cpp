@@ -171,7 +171,8 @@ private Q_SLOTS:
     }
 
     // Drawn from the rendering made for the screen's pixel ratio, never scaled from another;
-    // the logical size stays that of the plain rendering.
+    // the logical size stays that of the plain rendering. Decoded only once shown; white is
+    // see-through where the form asks for it.
     void picturesUseTheRenderingForThePixelRatio() {
         const qreal ratio = qApp->devicePixelRatio();
         QVERIFY(ratio == 1.0 || ratio == 2.0);
@@ -182,25 +183,42 @@ private Q_SLOTS:
             {u"arms-great"_s, Transparency::Opaque},
             {u"border"_s, Transparency::WhiteIsTransparent},
         };
+        const QColor face(0x12, 0x80, 0x40);
         Form form(u"Bilder"_s, {900, 700});
+        QPalette palette = form.palette();
+        palette.setColor(QPalette::Window, face);
+        form.setPalette(palette);
+        form.setAutoFillBackground(true);
         for (const auto& [name, transparency] : pictures) {
             const QString resource = u":/assets/images/"_s + name + u".png"_s;
             const QSize natural = QImage(resource).size();
             auto* picture = new Picture(&form, {QPoint(4, 4), natural + QSize(8, 8)}, resource, transparency);
+            QCOMPARE(picture->naturalSize(), natural);
+            QVERIFY2(picture->pixmap().isNull(), "decoded before it was shown");
+            picture->show(); // a control added to a shown form is shown by itself
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             QCOMPARE(picture->pixmap().devicePixelRatio(), ratio);
             QCOMPARE(picture->pixmap().deviceIndependentSize().toSize(), natural);
-            if (transparency == Transparency::Opaque)
-                QCOMPARE(shownImage(picture), rendering(u":/assets/images/"_s + name + suffix + u".png"_s));
-            else
-                QVERIFY(!picture->pixmap().mask().isNull());
+            const QImage file = rendering(u":/assets/images/"_s + name + suffix + u".png"_s);
             // Drawn on screen exactly as rendered: a grab of the label shows the rendering.
-            const QImage grabbed = picture->grab(QRect(QPoint(0, 0), natural)).toImage();
+            const QImage grabbed =
+                picture->grab(QRect(QPoint(0, 0), natural)).toImage().convertToFormat(QImage::Format_RGB32);
             QCOMPARE(grabbed.size(), natural * ratio);
-            if (transparency == Transparency::Opaque)
-                QCOMPARE(grabbed.convertToFormat(QImage::Format_RGB32),
-                         rendering(u":/assets/images/"_s + name + suffix + u".png"_s));
+            if (transparency == Transparency::Opaque) {
+                QCOMPARE(shownImage(picture), file);
+                QCOMPARE(grabbed, file);
+                continue;
+            }
+            // The form's face shows through the white, everything else is drawn as rendered.
+            int seeThrough = 0;
+            for (int y = 0; y < file.height(); ++y)
+                for (int x = 0; x < file.width(); ++x) {
+                    const bool white = file.pixel(x, y) == qRgb(255, 255, 255);
+                    seeThrough += white;
+                    QCOMPARE(grabbed.pixel(x, y), white ? face.rgb() : file.pixel(x, y));
+                }
+            QVERIFY(seeThrough > 0);
         }
     }
 };
