@@ -5,11 +5,13 @@
 
 #include "toolkit/Error.h"
 #include "toolkit/RuntimeLibrary.h"
+#include "toolkit/SoundFontView.h"
 
 #include <QByteArrayView>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -18,6 +20,8 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <fluidsynth.h>
+#include <limits>
+#include <map>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
@@ -64,6 +68,9 @@ struct FluidSynthApi {
     decltype(&new_fluid_synth) newSynth;
     decltype(&delete_fluid_synth) deleteSynth;
     decltype(&fluid_synth_sfload) loadSoundFont;
+    decltype(&new_fluid_defsfloader) newSoundFontLoader;
+    decltype(&fluid_sfloader_set_callbacks) setSoundFontFileCallbacks;
+    decltype(&fluid_synth_add_sfloader) addSoundFontLoader;
     decltype(&new_fluid_player) newPlayer;
     decltype(&delete_fluid_player) deletePlayer;
     decltype(&fluid_player_add_mem) addToPlayer;
@@ -94,6 +101,9 @@ const FluidSynthApi& fluidSynth() {
     symbols.resolve(api.newSynth, "new_fluid_synth");
     symbols.resolve(api.deleteSynth, "delete_fluid_synth");
     symbols.resolve(api.loadSoundFont, "fluid_synth_sfload");
+    symbols.resolve(api.newSoundFontLoader, "new_fluid_defsfloader");
+    symbols.resolve(api.setSoundFontFileCallbacks, "fluid_sfloader_set_callbacks");
+    symbols.resolve(api.addSoundFontLoader, "fluid_synth_add_sfloader");
     symbols.resolve(api.newPlayer, "new_fluid_player");
     symbols.resolve(api.deletePlayer, "delete_fluid_player");
     symbols.resolve(api.addToPlayer, "fluid_player_add_mem");
@@ -197,9 +207,89 @@ quint32 bigEndian(const uchar* bytes, int count) {
     return value;
 }
 
+// The presets a tune needs, gathered while its tracks are walked: the programs its channels
+// change to, and program 0 for a channel that sounds before its first program change. Channel 10
+// is the drum channel. A file that selects banks, or sends system-exclusive messages (which may
+// make other channels drum channels), gets its programs in every bank.
+class InstrumentUse {
+public:
+    void startTrack(quint32 track) {
+        track_ = track;
+        order_ = 0;
+    }
+    void event(quint64 tick, uchar status, uchar data1, uchar data2) {
+        ++order_;
+        const int channel = status & 0x0f;
+        switch (status & 0xf0) {
+        case 0xc0:
+            programs_[channel].set(data1);
+            firstProgram_[channel].keepEarlier({tick, track_, order_});
+            break;
+        case 0x90:
+            if (data2 > 0)
+                firstNote_[channel].keepEarlier({tick, track_, order_});
+            break;
+        case 0xb0:
+            if (data1 == 0 || data1 == 32) // bank select
+                everyBank_ = true;
+            break;
+        default:
+            break;
+        }
+    }
+    void systemExclusive() { everyBank_ = true; }
+
+    PresetChoice choice() const {
+        PresetChoice choice;
+        Programs every;
+        for (int channel = 0; channel < channels; ++channel) {
+            Programs& programs = channel == drumChannel ? choice.drums : choice.melodic;
+            programs |= programs_[channel];
+            every |= programs_[channel];
+            if (firstNote_[channel].seen() && !firstProgram_[channel].before(firstNote_[channel])) {
+                programs.set(0);
+                every.set(0);
+            }
+        }
+        if (everyBank_) {
+            choice.melodic |= every;
+            choice.drums |= every;
+        }
+        return choice;
+    }
+
+private:
+    static constexpr int channels = 16;
+    static constexpr int drumChannel = 9;
+
+    struct Moment {
+        quint64 tick = std::numeric_limits<quint64>::max();
+        quint32 track = 0;
+        quint64 order = 0;
+
+        bool seen() const { return tick != std::numeric_limits<quint64>::max(); }
+        void keepEarlier(const Moment& other) {
+            if (other.tick < tick)
+                *this = other;
+        }
+        // Surely played before: events of one tick in different tracks may come in either order.
+        bool before(const Moment& other) const {
+            return seen() &&
+                   (tick < other.tick || (tick == other.tick && track == other.track && order < other.order));
+        }
+    };
+
+    std::array<Programs, channels> programs_;
+    std::array<Moment, channels> firstProgram_;
+    std::array<Moment, channels> firstNote_;
+    bool everyBank_ = false;
+    quint32 track_ = 0;
+    quint64 order_ = 0;
+};
+
 // Walks every event of a track chunk by the rules of FluidSynth's loader, which trusts lengths
 // that a damaged file may get wrong: a file it would read otherwise than written is refused.
-bool isWellFormedTrack(const uchar* track, quint32 length, quint32& events) {
+bool isWellFormedTrack(const uchar* track, quint32 length, quint32& events, InstrumentUse& use) {
     quint32 pos = 0;
     const auto readVariableLength = [&](quint32& value) {
         value = 0;
@@ -214,10 +304,12 @@ bool isWellFormedTrack(const uchar* track, quint32 length, quint32& events) {
     // The loader's running status is whatever status came last, meta and system-exclusive events
     // included: a data byte after one of those would be read as another such event.
     uchar runningStatus = 0;
+    quint64 tick = 0;
     while (pos < length) {
         quint32 skipped = 0;
         if (!readVariableLength(skipped) || pos >= length)
             return false;
+        tick += skipped;
         uchar status = track[pos];
         if (status & 0x80)
             ++pos;
@@ -241,6 +333,7 @@ bool isWellFormedTrack(const uchar* track, quint32 length, quint32& events) {
                 return true;
         } else if (status == 0xf0) {
             runningStatus = 0;
+            use.systemExclusive();
             if (!readVariableLength(skipped) || skipped > length - pos)
                 return false;
             pos += skipped;
@@ -252,8 +345,10 @@ bool isWellFormedTrack(const uchar* track, quint32 length, quint32& events) {
             if (length - pos < dataBytes)
                 return false;
             for (quint32 i = 0; i < dataBytes; ++i)
-                if (track[pos++] & 0x80)
+                if (track[pos + i] & 0x80)
                     return false;
+            use.event(tick, status, track[pos], dataBytes == 2 ? track[pos + 1] : 0);
+            pos += dataBytes;
         }
     }
     return true;
@@ -262,8 +357,8 @@ bool isWellFormedTrack(const uchar* track, quint32 length, quint32& events) {
 // Why the data is not a playable Standard MIDI File, or an empty text when it is one. `tracksOnly`
 // gets the header and the track chunks alone: the format tells readers to skip chunks of other
 // types, but FluidSynth then plays nothing at all, and says nothing. Counts the events into
-// `events`.
-QString midiFileDefect(QByteArrayView file, QByteArray& tracksOnly, quint32& events) {
+// `events` and the presets it needs into `use`.
+QString midiFileDefect(QByteArrayView file, QByteArray& tracksOnly, quint32& events, InstrumentUse& use) {
     const auto* bytes = reinterpret_cast<const uchar*>(file.data());
     const qsizetype size = file.size();
     if (size < 14 || std::memcmp(bytes, "MThd", 4) != 0 || bigEndian(bytes + 4, 4) != 6)
@@ -296,7 +391,8 @@ QString midiFileDefect(QByteArrayView file, QByteArray& tracksOnly, quint32& eve
             return u"sie ist unvollständig"_s;
         if (isTrack) {
             ++tracksFound;
-            if (!isWellFormedTrack(bytes + pos, length, events))
+            use.startTrack(tracksFound);
+            if (!isWellFormedTrack(bytes + pos, length, events, use))
                 return u"Spur %1 ist beschädigt"_s.arg(tracksFound);
             tracksOnly.append(file.sliced(pos - 8, length + 8));
         }
@@ -320,21 +416,120 @@ QString defaultSoundFont(const FluidSynthApi& api, fluid_settings_t* settings) {
 
 } // namespace
 
-// The file as the loader gets it, read and checked; throws Error when it cannot be played.
-QByteArray playableMidi(const QString& fileName, const QString& deviceType) {
+// A tune as the loader gets it, and the presets it needs.
+struct PlayableMidi {
+    QByteArray tracks;
+    PresetChoice presets;
+};
+
+// The file read and checked; throws Error when it cannot be played.
+PlayableMidi playableMidi(const QString& fileName, const QString& deviceType) {
     if (!deviceType.isEmpty() && deviceType.compare(u"Sequencer"_s, Qt::CaseInsensitive) != 0)
         throw Error(u"Der Gerätetyp %1 wird nicht unterstützt"_s.arg(quoted(deviceType)));
-    QByteArray midi;
+    PlayableMidi midi;
     quint32 events = 0;
-    if (const QString defect = midiFileDefect(readMidiFile(fileName), midi, events); !defect.isEmpty())
+    InstrumentUse use;
+    if (const QString defect = midiFileDefect(readMidiFile(fileName), midi.tracks, events, use);
+        !defect.isEmpty())
         throw Error(u"Die Datei %1 ist keine gültige MIDI-Datei: %2"_s.arg(quoted(fileName), defect));
     if (events > maxMidiEvents)
         throw Error(u"Die Datei %1 ist zu lang für ein Musikstück: sie enthält %2 MIDI-Ereignisse, erlaubt "
                     "sind höchstens %3"_s.arg(quoted(fileName))
                         .arg(events)
                         .arg(maxMidiEvents));
+    midi.presets = use.choice();
     return midi;
 }
+
+namespace {
+
+// The SoundFont views the synthesisers may open, by the name each was loaded under. FluidSynth
+// opens a SoundFont again, from its audio thread, when a preset's samples are first needed.
+class SoundFontViews {
+public:
+    static std::string add(std::shared_ptr<const SoundFontView> view) {
+        const std::lock_guard lock(mutex());
+        std::string name = "velmorant-soundfont-" + std::to_string(++lastNumber());
+        views().emplace(name, std::move(view));
+        return name;
+    }
+    static void remove(const std::string& name) {
+        const std::lock_guard lock(mutex());
+        views().erase(name);
+    }
+    static std::shared_ptr<const SoundFontView> find(const char* name) {
+        const std::lock_guard lock(mutex());
+        const auto found = views().find(name);
+        return found == views().end() ? nullptr : found->second;
+    }
+
+private:
+    static std::mutex& mutex() {
+        static std::mutex instance;
+        return instance;
+    }
+    static std::map<std::string, std::shared_ptr<const SoundFontView>>& views() {
+        static std::map<std::string, std::shared_ptr<const SoundFontView>> instance;
+        return instance;
+    }
+    static quint64& lastNumber() {
+        static quint64 instance = 0;
+        return instance;
+    }
+};
+
+// A view opened by FluidSynth's SoundFont loader, through the file functions below.
+struct OpenSoundFont {
+    std::shared_ptr<const SoundFontView> view;
+    int fd;
+    qint64 position = 0;
+};
+
+void* openSoundFont(const char* name) {
+    std::shared_ptr<const SoundFontView> view = SoundFontViews::find(name);
+    if (!view)
+        return nullptr;
+    const int fd = ::open(QFile::encodeName(view->path()).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    return new OpenSoundFont{std::move(view), fd};
+}
+
+int readSoundFont(void* buffer, fluid_long_long_t count, void* handle) {
+    auto* file = static_cast<OpenSoundFont*>(handle);
+    if (!file->view->read(file->fd, file->position, static_cast<char*>(buffer), count))
+        return FLUID_FAILED;
+    file->position += count;
+    return FLUID_OK;
+}
+
+int seekSoundFont(void* handle, fluid_long_long_t offset, int origin) {
+    auto* file = static_cast<OpenSoundFont*>(handle);
+    qint64 base = 0;
+    if (origin == SEEK_CUR)
+        base = file->position;
+    else if (origin == SEEK_END)
+        base = file->view->size();
+    else if (origin != SEEK_SET)
+        return FLUID_FAILED;
+    if (offset < -base || offset > file->view->size() - base)
+        return FLUID_FAILED;
+    file->position = base + offset;
+    return FLUID_OK;
+}
+
+fluid_long_long_t tellSoundFont(void* handle) {
+    return static_cast<OpenSoundFont*>(handle)->position;
+}
+
+int closeSoundFont(void* handle) {
+    auto* file = static_cast<OpenSoundFont*>(handle);
+    ::close(file->fd);
+    delete file;
+    return FLUID_OK;
+}
+
+} // namespace
 
 // Everything one open device holds, released in the order FluidSynth asks for.
 struct SynthEngine {
@@ -350,6 +545,8 @@ struct SynthEngine {
             api.deleteSynth(synth);
         if (settings)
             api.deleteSettings(settings);
+        for (const std::string& name : soundFonts)
+            SoundFontViews::remove(name);
     }
     SynthEngine(const SynthEngine&) = delete;
     SynthEngine& operator=(const SynthEngine&) = delete;
@@ -359,6 +556,9 @@ struct SynthEngine {
     fluid_synth_t* synth = nullptr;
     fluid_player_t* player = nullptr;
     fluid_audio_driver_t* driver = nullptr;
+    // The SoundFont views loaded, and the presets they hold.
+    std::vector<std::string> soundFonts;
+    PresetChoice presets;
 };
 
 // The one thread that loads, opens and closes engines, one job after the other. It holds every
@@ -422,34 +622,20 @@ public:
 
     // --- on the worker thread ---
 
-    void prepare() {
-        if (prepared_)
-            return;
-        const FluidSynthApi& api = fluidSynth();
-        auto engine = std::make_shared<SynthEngine>(api);
-        engine->settings = api.newSettings();
-        if (!engine->settings)
-            throw unknownError();
-        const QString soundFont = defaultSoundFont(api, engine->settings);
-        // Loading only the instruments in use keeps the first note quick and the memory small:
-        // FluidR3_GM (148 MB) takes 700 ms to load whole and 160 ms this way, TimGM6mb (6 MB) 70 ms
-        // and 40 ms.
-        api.setInt(engine->settings, "synth.dynamic-sample-loading", 1);
-        api.setInt(engine->settings, "synth.polyphony", polyphony);
-        engine->synth = api.newSynth(engine->settings);
-        if (!engine->synth)
-            throw unknownError();
-        if (api.loadSoundFont(engine->synth, QFile::encodeName(soundFont).constData(), 1) == FLUID_FAILED)
-            throw cannotPlay(u"die SoundFont-Datei %1 nicht geladen werden kann"_s.arg(quoted(soundFont)));
-        prepared_ = std::move(engine);
+    // Loads the synthesiser, if it is not loaded yet, and the SoundFont's presets of `presets`.
+    void prepare(const PresetChoice& presets) {
+        if (!prepared_)
+            prepared_ = newEngine();
+        loadPresets(*prepared_, presets);
     }
 
-    std::shared_ptr<SynthEngine> open(const QByteArray& midi) {
-        prepare();
+    std::shared_ptr<SynthEngine> open(const PlayableMidi& midi) {
+        prepare(midi.presets);
         std::shared_ptr<SynthEngine> engine = std::exchange(prepared_, nullptr);
         const FluidSynthApi& api = engine->api;
         engine->player = api.newPlayer(engine->synth);
-        if (!engine->player || api.addToPlayer(engine->player, midi.constData(), midi.size()) != FLUID_OK)
+        if (!engine->player ||
+            api.addToPlayer(engine->player, midi.tracks.constData(), midi.tracks.size()) != FLUID_OK)
             throw unknownError();
         {
             const SoundServerCall call(soundServerSince_);
@@ -474,6 +660,43 @@ public:
     }
 
 private:
+    std::shared_ptr<SynthEngine> newEngine() {
+        const FluidSynthApi& api = fluidSynth();
+        auto engine = std::make_shared<SynthEngine>(api);
+        engine->settings = api.newSettings();
+        if (!engine->settings)
+            throw unknownError();
+        // Samples are loaded when a preset is chosen, and only for the presets chosen: FluidR3_GM
+        // (148 MB) takes 700 ms to load whole and 160 ms this way, TimGM6mb (6 MB) 70 ms and 40 ms.
+        api.setInt(engine->settings, "synth.dynamic-sample-loading", 1);
+        api.setInt(engine->settings, "synth.polyphony", polyphony);
+        engine->synth = api.newSynth(engine->settings);
+        if (!engine->synth)
+            throw unknownError();
+        fluid_sfloader_t* loader = api.newSoundFontLoader(engine->settings);
+        if (!loader)
+            throw unknownError();
+        api.setSoundFontFileCallbacks(loader, openSoundFont, readSoundFont, seekSoundFont, tellSoundFont,
+                                      closeSoundFont);
+        api.addSoundFontLoader(engine->synth, loader);
+        return engine;
+    }
+
+    // Loads the presets the engine lacks, as a SoundFont of their own: the synthesiser looks for
+    // a preset in every SoundFont it has.
+    void loadPresets(SynthEngine& engine, const PresetChoice& presets) {
+        const PresetChoice missing = presets.without(engine.presets);
+        if (missing.none())
+            return;
+        const QString soundFont = defaultSoundFont(engine.api, engine.settings);
+        std::shared_ptr<const SoundFontView> view = SoundFontView::select(soundFont, missing);
+        const bool whole = !view->isSelection();
+        engine.soundFonts.push_back(SoundFontViews::add(std::move(view)));
+        if (engine.api.loadSoundFont(engine.synth, engine.soundFonts.back().c_str(), 1) == FLUID_FAILED)
+            throw cannotPlay(u"die SoundFont-Datei %1 nicht geladen werden kann"_s.arg(quoted(soundFont)));
+        engine.presets |= whole ? PresetChoice::all() : missing;
+    }
+
     // Marks the time spent in a call that may wait for the sound server.
     class SoundServerCall {
     public:
@@ -550,10 +773,16 @@ SoundWorker* MediaPlayer::worker() {
 }
 
 void MediaPlayer::prepare() {
+    PresetChoice presets;
+    try {
+        presets = playableMidi(fileName_, deviceType_).presets;
+    } catch (const Error&) {
+        // The open reads the file again and reports why it cannot be played.
+    }
     if (SoundWorker* worker = this->worker())
-        worker->post([worker] {
+        worker->post([worker, presets] {
             try {
-                worker->prepare();
+                worker->prepare(presets);
             } catch (const std::exception&) {
                 // The open tries again and reports why.
             }
@@ -562,7 +791,7 @@ void MediaPlayer::prepare() {
 
 void MediaPlayer::open(Opened opened) {
     close();
-    const QByteArray midi = playableMidi(fileName_, deviceType_);
+    const PlayableMidi midi = playableMidi(fileName_, deviceType_);
     opened_ = std::move(opened);
     if (adoptable_) {
         engine_ = std::move(adoptable_);
@@ -574,7 +803,7 @@ void MediaPlayer::open(Opened opened) {
     }
 }
 
-void MediaPlayer::startAttempt(const QByteArray& midi) {
+void MediaPlayer::startAttempt(const PlayableMidi& midi) {
     SoundWorker* worker = this->worker();
     if (!worker) {
         answerLater(unknownError().text());

@@ -13,6 +13,7 @@
 
 namespace toolkit {
 
+struct PlayableMidi;
 struct SynthEngine;
 class SoundWorker;
 
@@ -34,8 +35,9 @@ public:
     void setFileName(const QString& fileName) { fileName_ = fileName; }
     const QString& fileName() const { return fileName_; }
 
-    // Loads the synthesiser and its SoundFont in the background, so that a later open is quick.
-    // Reads no music file and does not touch the sound server.
+    // Loads the synthesiser and the instruments of the file in the background, so that a later
+    // open is quick. Does not touch the sound server. The file is read again at the open: it may
+    // come, go or change in between.
     void prepare();
     // Reads and checks the file at once (a tune takes microseconds, the largest file allowed
     // about 2 ms) and throws toolkit::Error with a German text when it cannot be played. Then
@@ -54,7 +56,7 @@ public:
     bool isOpening() const { return opened_ != nullptr; }
 
 private:
-    void startAttempt(const QByteArray& midi);
+    void startAttempt(const PlayableMidi& midi);
     void attemptFinished(std::shared_ptr<SynthEngine> engine, const QString& failure);
     void checkSoundServer();
     void answer(const QString& failure);
