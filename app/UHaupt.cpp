@@ -27,10 +27,15 @@
 #include "dialogs/side/Unit21.h"
 #include "toolkit/MessageBox.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QTimer>
+#include <future>
+#include <system_error>
 
 using namespace toolkit;
 using namespace Qt::StringLiterals;
@@ -39,10 +44,27 @@ namespace {
 
 // Pre-rendered from the shield drawing (scripts/render-assets): decoding four small PNGs is
 // quicker at start-up than loading an SVG renderer.
-QIcon applicationIcon() {
-    QIcon icon;
+QList<QImage> applicationIconImages() {
+    QList<QImage> images;
     for (int size : {16, 32, 64, 128})
-        icon.addFile(u":/assets/images/icon-%1.png"_s.arg(size), {size, size});
+        images.append(QImage(u":/assets/images/icon-%1.png"_s.arg(size), "png"));
+    return images;
+}
+
+// The first picture Qt decodes loads all its image plugins, over a millisecond: the icon's are
+// decoded on the other core while the welcome window is built, ready before it is shown.
+std::future<QList<QImage>> decodeApplicationIconMeanwhile() {
+    try {
+        return std::async(std::launch::async, applicationIconImages);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, applicationIconImages);
+    }
+}
+
+QIcon applicationIcon(std::future<QList<QImage>> images) {
+    QIcon icon;
+    for (const QImage& image : images.get())
+        icon.addPixmap(QPixmap::fromImage(image));
     return icon;
 }
 
@@ -126,8 +148,10 @@ void TFVelmorant::FormActivate() {
     state_.MusikDa = QFileInfo(u"musik1.mid"_s).isFile();
 }
 
-Velmorant::Velmorant(Creation creation) : application(u"Der Velmorant"_s, applicationIcon()) {
+Velmorant::Velmorant(Creation creation) : application(u"Der Velmorant"_s, QIcon()) {
+    std::future<QList<QImage>> iconImages = decodeApplicationIconMeanwhile();
     FVelmorant = std::make_unique<TFVelmorant>(state, *this);
+    QApplication::setWindowIcon(applicationIcon(std::move(iconImages)));
     pendingDialogs_ = {
         [this] { FFrage1 = std::make_unique<TFFrage1>(state); },
         [this] { FFrage2 = std::make_unique<TFFrage2>(state); },
