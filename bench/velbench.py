@@ -149,17 +149,26 @@ def peak_rss_kb(pid):
 
 class BenchApp(App):
     """The program driven as the system tests drive it, its keys sent through XTest (timed) and
-    its peak resident memory read before each key."""
+    its peak resident memory read before each key. The driver reaches for the program over the
+    accessibility bus only once its first window is painted: its queries would otherwise keep
+    the program busy during the very start being measured, which the baseline is spared."""
 
-    def __init__(self, session, workdir, binary, keyboard):
+    def __init__(self, session, workdir, binary, keyboard, watch):
         super().__init__(session, workdir, binary)
         self.keyboard = keyboard
+        self.watch = watch
         self.peak_kb = 0
         self.forked = None
 
     def start(self, timeout=60):
         self.forked = time.monotonic()
-        super().start(timeout)
+        self.launch()
+        deadline = time.monotonic() + timeout
+        while not any(painted for _m, painted in self.watch.shown_since(self.forked)):
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                break  # connect() says what went wrong
+            time.sleep(0.005)
+        self.connect(timeout)
 
     def key(self, *keys):
         self.peak_kb = max(self.peak_kb, peak_rss_kb(self.process.pid))
@@ -287,7 +296,7 @@ class Bench:
 
     def program(self, environment, workdir):
         keyboard = Keyboard(self.session.env["DISPLAY"])
-        app = BenchApp(ProgramSession(self.session, environment), workdir, self.args.program, keyboard)
+        app = BenchApp(ProgramSession(self.session, environment), workdir, self.args.program, keyboard, self.watch)
         return app, keyboard
 
     def full_pass(self, music):
@@ -418,6 +427,11 @@ class Bench:
                 self.start_only(self.args.baseline, "baseline")
                 self.start_only(self.args.program, "program")
                 continue
+            # Starts alone, a few pairs a round: the start-up figures need more samples than the
+            # runs below give.
+            for _pair in range(self.args.start_pairs):
+                self.start_only(self.args.baseline, "baseline")
+                self.start_only(self.args.program, "program")
             steps = [lambda: self.full_pass(music=False)]
             steps.append(lambda: self.full_pass(music=True) if "sound" in self.servers else None)
             steps.append(lambda: self.print_run() if "print" in self.servers else None)
@@ -538,6 +552,7 @@ def main():
     parser.add_argument("--baseline", default=os.path.join(SOURCE_DIR, "build", "bench", "velmorant_baseline"))
     parser.add_argument("--transitions", type=int, default=36, help="dialogs the baseline shows in a row")
     parser.add_argument("--start-only", action="store_true", help="only the start-up figures, many rounds fast")
+    parser.add_argument("--start-pairs", type=int, default=5, help="starts alone per round besides the runs")
     args = parser.parse_args()
 
     folder = tempfile.mkdtemp(prefix="velmorant-bench-servers-")

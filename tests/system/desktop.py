@@ -405,6 +405,11 @@ class App:
         return False
 
     def start(self, timeout=DEFAULT_TIMEOUT):
+        self.launch()
+        self.connect(timeout)
+
+    def launch(self):
+        """Starts the program; `connect` then finds it on the accessibility bus."""
         command = self.command or [self.session.admit(self.binary, self.workdir)]
         fd, self._log_path = tempfile.mkstemp(prefix="app-", suffix=".log", dir=self.session.root)
         with os.fdopen(fd, "wb") as log:
@@ -417,6 +422,8 @@ class App:
                 stderr=log,
                 start_new_session=True,
             )
+
+    def connect(self, timeout=DEFAULT_TIMEOUT):
         with warnings.catch_warnings():  # its importer predates Python 3.4's import protocol
             warnings.simplefilter("ignore", ImportWarning)
             import pyatspi  # only now: the session's buses are up
