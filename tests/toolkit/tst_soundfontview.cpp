@@ -25,10 +25,11 @@ const QString systemSoundFont = u"/usr/share/sounds/sf2/TimGM6mb.sf2"_s;
 
 // --- little-endian RIFF pieces of a SoundFont -------------------------------------------------
 
+// `bytes` may be more than four: the rest are zeros.
 QByteArray le(quint32 value, int bytes) {
     QByteArray out;
     for (int i = 0; i < bytes; ++i)
-        out.append(char(value >> (8 * i) & 0xff));
+        out.append(i < 4 ? char(value >> (8 * i) & 0xff) : '\0');
     return out;
 }
 
@@ -88,7 +89,7 @@ QByteArray testSoundFont(const QList<TestPreset>& presets,
         damage(lists);
     const QByteArray info = riffChunk("LIST", "INFO" + riffChunk("ifil", le(2, 2) + le(1, 2)) +
                                                   riffChunk("isng", QByteArray("EMU8000", 8)) +
-                                                  riffChunk("INAM", QByteArray("Test", 6)));
+                                                  riffChunk("INAM", QByteArray("Test\0", 6)));
     const QByteArray sdta = riffChunk("LIST", "sdta" + riffChunk("smpl", samples));
     const QByteArray pdta = riffChunk("LIST", "pdta" + lists.join());
     return riffChunk("RIFF", "sfbk" + info + sdta + pdta);
