@@ -448,33 +448,35 @@ namespace {
 class SoundFontViews {
 public:
     static std::string add(std::shared_ptr<const SoundFontView> view) {
-        const std::lock_guard lock(mutex());
-        std::string name = "velmorant-soundfont-" + std::to_string(++lastNumber());
-        views().emplace(name, std::move(view));
+        Registry& registry = instance();
+        const std::lock_guard lock(registry.mutex);
+        std::string name = "velmorant-soundfont-" + std::to_string(++registry.lastNumber);
+        registry.views.emplace(name, std::move(view));
         return name;
     }
     static void remove(const std::string& name) {
-        const std::lock_guard lock(mutex());
-        views().erase(name);
+        Registry& registry = instance();
+        const std::lock_guard lock(registry.mutex);
+        registry.views.erase(name);
     }
     static std::shared_ptr<const SoundFontView> find(const char* name) {
-        const std::lock_guard lock(mutex());
-        const auto found = views().find(name);
-        return found == views().end() ? nullptr : found->second;
+        Registry& registry = instance();
+        const std::lock_guard lock(registry.mutex);
+        const auto found = registry.views.find(name);
+        return found == registry.views.end() ? nullptr : found->second;
     }
 
 private:
-    static std::mutex& mutex() {
-        static std::mutex instance;
-        return instance;
-    }
-    static std::map<std::string, std::shared_ptr<const SoundFontView>>& views() {
-        static std::map<std::string, std::shared_ptr<const SoundFontView>> instance;
-        return instance;
-    }
-    static quint64& lastNumber() {
-        static quint64 instance = 0;
-        return instance;
+    struct Registry {
+        std::mutex mutex;
+        std::map<std::string, std::shared_ptr<const SoundFontView>> views;
+        quint64 lastNumber = 0;
+    };
+    // Never destroyed: a synthesiser left behind in a hung sound server at the end of the program
+    // may still open a SoundFont while the program's statics go.
+    static Registry& instance() {
+        static Registry* registry = new Registry;
+        return *registry;
     }
 };
 
