@@ -83,16 +83,7 @@ struct FluidSynthApi {
 
 void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
-// Loaded once and never unloaded: an abandoned driver start may still run inside it.
-const FluidSynthApi& fluidSynth() {
-    static FluidSynthApi api{};
-    static bool loaded = false;
-    if (loaded)
-        return api;
-    void* library = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        throw cannotPlay(u"FluidSynth (libfluidsynth.so.3) nicht installiert ist"_s);
-    RuntimeLibrary symbols(library);
+void resolveFluidSynth(RuntimeLibrary& symbols, FluidSynthApi& api) {
     symbols.resolve(api.newSettings, "new_fluid_settings");
     symbols.resolve(api.deleteSettings, "delete_fluid_settings");
     symbols.resolve(api.setString, "fluid_settings_setstr");
@@ -112,12 +103,11 @@ const FluidSynthApi& fluidSynth() {
     symbols.resolve(api.newAudioDriver, "new_fluid_audio_driver");
     symbols.resolve(api.deleteAudioDriver, "delete_fluid_audio_driver");
     symbols.resolve(api.setLogFunction, "fluid_set_log_function");
-    if (!symbols.complete()) {
-        dlclose(library);
-        throw cannotPlay(u"die installierte FluidSynth-Bibliothek (libfluidsynth.so.3) unvollständig ist"_s);
-    }
-    // The user learns of failures from our error texts; FluidSynth and the ALSA plugins it may
-    // use would write to stderr.
+}
+
+// The user learns of failures from our error texts; FluidSynth and the ALSA plugins it may use
+// would write to stderr.
+void silence(const FluidSynthApi& api) {
     for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
         api.setLogFunction(level, nullptr, nullptr);
     if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD)) {
@@ -127,7 +117,18 @@ const FluidSynthApi& fluidSynth() {
             setErrorHandler(&ignoreAlsaError);
         dlclose(alsa); // drops only the reference that RTLD_NOLOAD added
     }
-    loaded = true;
+}
+
+// Never unloaded: an abandoned driver start may still run inside it.
+const FluidSynthApi& fluidSynth() {
+    static const FluidSynthApi api = [] {
+        const auto loaded = RuntimeLibrary::load<FluidSynthApi>(
+            "libfluidsynth.so.3", resolveFluidSynth,
+            cannotPlay(u"FluidSynth (libfluidsynth.so.3) nicht installiert ist"_s),
+            cannotPlay(u"die installierte FluidSynth-Bibliothek (libfluidsynth.so.3) unvollständig ist"_s));
+        silence(loaded);
+        return loaded;
+    }();
     return api;
 }
 
@@ -775,14 +776,14 @@ SoundWorker* MediaPlayer::worker() {
 }
 
 void MediaPlayer::prepare() {
-    PresetChoice presets;
-    try {
-        presets = playableMidi(fileName_, deviceType_).presets;
-    } catch (const Error&) {
-        // The open reads the file again and reports why it cannot be played.
-    }
     if (SoundWorker* worker = this->worker())
-        worker->post([worker, presets] {
+        worker->post([worker, fileName = fileName_, deviceType = deviceType_] {
+            PresetChoice presets;
+            try {
+                presets = playableMidi(fileName, deviceType).presets;
+            } catch (const Error&) {
+                // The open reads the file again and reports why it cannot be played.
+            }
             try {
                 worker->prepare(presets);
             } catch (const std::exception&) {

@@ -82,17 +82,7 @@ struct CupsApi {
     decltype(&cupsLastError) lastError;
 };
 
-const CupsApi& cups() {
-    static std::mutex loading;
-    const std::lock_guard lock(loading);
-    static CupsApi api{};
-    static bool loaded = false;
-    if (loaded)
-        return api;
-    void* library = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        throw Error(u"Der Druckdienst CUPS (libcups.so.2) ist nicht installiert"_s);
-    RuntimeLibrary symbols(library);
+void resolveCups(RuntimeLibrary& symbols, CupsApi& api) {
     symbols.resolve(api.server, "cupsServer");
     symbols.resolve(api.port, "ippPort");
     symbols.resolve(api.encryption, "cupsEncryption");
@@ -123,11 +113,12 @@ const CupsApi& cups() {
     symbols.resolve(api.doRequest, "cupsDoRequest");
     symbols.resolve(api.deleteIpp, "ippDelete");
     symbols.resolve(api.lastError, "cupsLastError");
-    if (!symbols.complete()) {
-        dlclose(library);
-        throw Error(u"Die installierte CUPS-Bibliothek (libcups.so.2) ist unvollständig"_s);
-    }
-    loaded = true;
+}
+
+const CupsApi& cups() {
+    static const CupsApi api = RuntimeLibrary::load<CupsApi>(
+        "libcups.so.2", resolveCups, Error(u"Der Druckdienst CUPS (libcups.so.2) ist nicht installiert"_s),
+        Error(u"Die installierte CUPS-Bibliothek (libcups.so.2) ist unvollständig"_s));
     return api;
 }
 

@@ -2,6 +2,8 @@
 // service), so that start-up never maps them.
 #pragma once
 
+#include "toolkit/Error.h"
+
 #include <dlfcn.h>
 #include <type_traits>
 
@@ -18,6 +20,26 @@ public:
         complete_ = complete_ && function != nullptr;
     }
     bool complete() const { return complete_; }
+
+    // Opens `soname` and fills an Api with `resolveAll(RuntimeLibrary&, Api&)`. Throws `missing`
+    // when the library is not installed and `incomplete`, closing it again, when it lacks one of
+    // the functions. Callers keep the result in a function-local static: loaded once by whichever
+    // thread asks first, tried again after a failure, never unloaded.
+    template <typename Api, typename ResolveAll>
+    static Api load(const char* soname, ResolveAll resolveAll, const Error& missing,
+                    const Error& incomplete) {
+        void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            throw missing;
+        RuntimeLibrary symbols(handle);
+        Api api{};
+        resolveAll(symbols, api);
+        if (!symbols.complete()) {
+            dlclose(handle);
+            throw incomplete;
+        }
+        return api;
+    }
 
 private:
     void* handle_;
