@@ -7,6 +7,7 @@ alike. See README.md beside this file for how each figure is seen and how to rea
 """
 
 import argparse
+import bisect
 import os
 import select
 import shutil
@@ -32,6 +33,8 @@ LOUD = 330  # about -40 dB of full scale, as the reward tests count a note
 # A first paint fills at least this share of the window manager's frame; the frame's own
 # decorations are thin strips.
 PAINT_SHARE = 0.5
+# A key that opens a window maps it well within this (seconds); keys that open none wait as long.
+OPENS_WITHIN = 0.05
 
 
 class XWatch(threading.Thread):
@@ -81,7 +84,9 @@ class XWatch(threading.Thread):
     def shown_since(self, start):
         """[(map time, paint time or None)] of the windows mapped after `start`."""
         shown = []
-        events = [event for event in list(self.events) if event[0] >= start]
+        # Only the events since `start`: the list grows by thousands each run, and the drivers
+        # ask every few milliseconds, which would keep this thread from noting arrivals in time.
+        events = self.events[bisect.bisect_left(self.events, start, key=lambda event: event[0]) :]
         for index, (when, kind, window, frame) in enumerate(events):
             if kind != "map":
                 continue
@@ -150,8 +155,9 @@ def peak_rss_kb(pid):
 class BenchApp(App):
     """The program driven as the system tests drive it, its keys sent through XTest (timed) and
     its peak resident memory read before each key. The driver reaches for the program over the
-    accessibility bus only once its first window is painted: its queries would otherwise keep
-    the program busy during the very start being measured, which the baseline is spared."""
+    accessibility bus only once its first window is painted, and after a key only once the window
+    the key opened is painted: its queries would otherwise keep the program busy during the very
+    start or transition being measured, which the baseline is spared."""
 
     def __init__(self, session, workdir, binary, keyboard, watch):
         super().__init__(session, workdir, binary)
@@ -174,6 +180,19 @@ class BenchApp(App):
         self.peak_kb = max(self.peak_kb, peak_rss_kb(self.process.pid))
         for combo in keys:
             self.keyboard.press(combo)
+            self.settle(self.keyboard.sent[-1][0])
+
+    def settle(self, sent):
+        """Returns once the window the key sent at `sent` opened is painted, or when it opened
+        none within OPENS_WITHIN."""
+        deadline = sent + OPENS_WITHIN
+        while time.monotonic() < deadline:
+            if self.watch.shown_since(sent):
+                deadline = time.monotonic() + 1
+                while not self.watch.shown_since(sent)[0][1] and time.monotonic() < deadline:
+                    time.sleep(0.001)
+                return
+            time.sleep(0.001)
 
 
 class Listener(threading.Thread):
@@ -546,6 +565,9 @@ def start_servers(folder):
 
 
 def main():
+    # The watcher thread dates each event only once it holds the interpreter: the drivers' own
+    # Python work (accessibility queries, above all) must not hold it back for the default 5 ms.
+    sys.setswitchinterval(0.0005)
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--runs", type=int, default=int(os.environ.get("N", "10")), help="rounds (N)")
     parser.add_argument("--program", default=os.path.join(SOURCE_DIR, "build", "velmorant"))
