@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <fontconfig/fontconfig.h>
 
 using namespace toolkit;
 using namespace Qt::StringLiterals;
@@ -46,6 +47,9 @@ private Q_SLOTS:
         { FontConfigWarmUp warmUp; }
         QCOMPARE(threadCount(), threads);
     }
+
+    // What Qt's font database does when the application ends; here there is none.
+    void cleanupTestCase() { FcFini(); }
 };
 
 QTEST_APPLESS_MAIN(TestFontConfigWarmUp)
