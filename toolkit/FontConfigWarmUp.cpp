@@ -10,6 +10,7 @@ FontConfigWarmUp::FontConfigWarmUp() {
         // Safe beside Qt: fontconfig publishes its configuration atomically, once.
         reader_ = std::thread([] { FcInit(); });
     } catch (const std::system_error&) {
+        // No thread to spare: the first font reads the configuration on the GUI thread.
     }
 }
 
