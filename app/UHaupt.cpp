@@ -25,6 +25,7 @@
 #include "dialogs/side/Unit19.h"
 #include "dialogs/side/Unit20.h"
 #include "dialogs/side/Unit21.h"
+#include "toolkit/Meanwhile.h"
 #include "toolkit/MessageBox.h"
 
 #include <QApplication>
@@ -35,7 +36,6 @@
 #include <QPixmap>
 #include <QTimer>
 #include <future>
-#include <system_error>
 
 using namespace toolkit;
 using namespace Qt::StringLiterals;
@@ -49,16 +49,6 @@ QList<QImage> applicationIconImages() {
     for (int size : {16, 32, 64, 128})
         images.append(QImage(u":/assets/images/icon-%1.png"_s.arg(size), "png"));
     return images;
-}
-
-// The first picture Qt decodes loads all its image plugins, over a millisecond: the icon's are
-// decoded on the other core while the welcome window is built, ready before it is shown.
-std::future<QList<QImage>> decodeApplicationIconMeanwhile() {
-    try {
-        return std::async(std::launch::async, applicationIconImages);
-    } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, applicationIconImages);
-    }
 }
 
 QIcon applicationIcon(std::future<QList<QImage>> images) {
@@ -149,7 +139,9 @@ void TFVelmorant::FormActivate() {
 }
 
 Velmorant::Velmorant(Creation creation) : application(u"Der Velmorant"_s, QIcon()) {
-    std::future<QList<QImage>> iconImages = decodeApplicationIconMeanwhile();
+    // The first picture Qt decodes loads all its image plugins, over a millisecond: the icon's
+    // are decoded on the other core while the welcome window is built, ready before it is shown.
+    std::future<QList<QImage>> iconImages = meanwhile(applicationIconImages);
     FVelmorant = std::make_unique<TFVelmorant>(state, *this);
     QApplication::setWindowIcon(applicationIcon(std::move(iconImages)));
     pendingDialogs_ = {

@@ -102,6 +102,15 @@ class XWatch(threading.Thread):
             shown.append((when, painted))
         return shown
 
+    def wait_painted(self, start, deadline, given_up=lambda: False):
+        """Waits until a window mapped after `start` is painted; False at `deadline`, or as soon
+        as `given_up()`."""
+        while not any(painted for _m, painted in self.shown_since(start)):
+            if time.monotonic() > deadline or given_up():
+                return False
+            time.sleep(0.001)
+        return True
+
 
 def covers(frame, rect):
     fx, fy, fw, fh = frame
@@ -169,11 +178,8 @@ class BenchApp(App):
     def start(self, timeout=60):
         self.forked = time.monotonic()
         self.launch()
-        deadline = time.monotonic() + timeout
-        while not any(painted for _m, painted in self.watch.shown_since(self.forked)):
-            if time.monotonic() > deadline or self.process.poll() is not None:
-                break  # connect() says what went wrong
-            time.sleep(0.005)
+        # connect() says what went wrong, if anything did.
+        self.watch.wait_painted(self.forked, time.monotonic() + timeout, lambda: self.process.poll() is not None)
         self.connect(timeout)
 
     def key(self, *keys):
@@ -185,14 +191,11 @@ class BenchApp(App):
     def settle(self, sent):
         """Returns once the window the key sent at `sent` opened is painted, or when it opened
         none within OPENS_WITHIN."""
-        deadline = sent + OPENS_WITHIN
-        while time.monotonic() < deadline:
-            if self.watch.shown_since(sent):
-                deadline = time.monotonic() + 1
-                while not self.watch.shown_since(sent)[0][1] and time.monotonic() < deadline:
-                    time.sleep(0.001)
+        while not self.watch.shown_since(sent):
+            if time.monotonic() > sent + OPENS_WITHIN:
                 return
             time.sleep(0.001)
+        self.watch.wait_painted(sent, time.monotonic() + 1)
 
 
 class Listener(threading.Thread):
@@ -429,11 +432,8 @@ class Bench:
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True,
         )
         try:
-            deadline = time.monotonic() + 30
-            while not any(painted for _m, painted in self.watch.shown_since(forked)):
-                if time.monotonic() > deadline:
-                    raise RuntimeError(f"{binary} showed no window")
-                time.sleep(0.01)
+            if not self.watch.wait_painted(forked, time.monotonic() + 30):
+                raise RuntimeError(f"{binary} showed no window")
             self.record_start(who, forked, self.watch.shown_since(forked))
         finally:
             stop_process_group(process)

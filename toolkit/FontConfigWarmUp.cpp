@@ -1,26 +1,16 @@
 #include "toolkit/FontConfigWarmUp.h"
 
+#include "toolkit/Meanwhile.h"
+
 #include <fontconfig/fontconfig.h>
-#include <system_error>
 
 namespace toolkit {
 
-FontConfigWarmUp::FontConfigWarmUp() {
-    try {
-        // Safe beside Qt: fontconfig publishes its configuration atomically, once.
-        reader_ = std::thread([] { FcInit(); });
-    } catch (const std::system_error&) {
-        // No thread to spare: the first font reads the configuration on the GUI thread.
-    }
-}
-
-FontConfigWarmUp::~FontConfigWarmUp() {
-    wait();
-}
+// Safe beside Qt: fontconfig publishes its configuration atomically, once.
+FontConfigWarmUp::FontConfigWarmUp() : reader_(meanwhile([] { FcInit(); })) {}
 
 void FontConfigWarmUp::wait() {
-    if (reader_.joinable())
-        reader_.join();
+    reader_.wait();
 }
 
 } // namespace toolkit

@@ -1,7 +1,7 @@
 // The font configuration, read on another core while the program starts.
 #pragma once
 
-#include <thread>
+#include <future>
 
 namespace toolkit {
 
@@ -13,16 +13,15 @@ namespace toolkit {
 class FontConfigWarmUp {
 public:
     FontConfigWarmUp();
-    ~FontConfigWarmUp();
     FontConfigWarmUp(const FontConfigWarmUp&) = delete;
     FontConfigWarmUp& operator=(const FontConfigWarmUp&) = delete;
 
-    // Returns when the configuration has been read; at once when no thread could be started
-    // (the first font then reads it as it always does).
+    // Returns when the configuration has been read (here and now, when no thread could be
+    // started).
     void wait();
 
 private:
-    std::thread reader_;
+    std::future<void> reader_;
 };
 
 } // namespace toolkit
