@@ -42,6 +42,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Creates a window into its slot and hands it back.
+template <typename Dialog, typename... Arguments>
+Form* created(std::unique_ptr<Dialog>& slot, Arguments&... arguments) {
+    slot = std::make_unique<Dialog>(arguments...);
+    return slot.get();
+}
+
 // Pre-rendered from the shield drawing (scripts/render-assets): decoding four small PNGs is
 // quicker at start-up than loading an SVG renderer.
 QList<QImage> applicationIconImages() {
@@ -144,43 +151,44 @@ Velmorant::Velmorant(Creation creation) : application(u"Der Velmorant"_s, QIcon(
     std::future<QList<QImage>> iconImages = meanwhile(applicationIconImages);
     FVelmorant = std::make_unique<TFVelmorant>(state, *this);
     QApplication::setWindowIcon(applicationIcon(std::move(iconImages)));
+    // clang-format off
     pendingDialogs_ = {
-        [this] { FFrage1 = std::make_unique<TFFrage1>(state); },
-        [this] { FFrage2 = std::make_unique<TFFrage2>(state); },
-        [this] { ffrage3 = std::make_unique<Tffrage3>(state); },
-        [this] { FFrage4 = std::make_unique<TFFrage4>(state); },
-        [this] { FFrage5 = std::make_unique<TFFrage5>(state); },
-        [this] { FFrage6 = std::make_unique<TFFrage6>(state); },
-        [this] { FFrage7 = std::make_unique<TFFrage7>(state); },
-        [this] { FFrage8 = std::make_unique<TFFrage8>(state); },
-        [this] { FFrage9 = std::make_unique<TFFrage9>(state); },
-        [this] { FFrage10 = std::make_unique<TFFrage10>(state); },
-        [this] { FFrage11 = std::make_unique<TFFrage11>(state); },
-        [this] { FFrage12 = std::make_unique<TFFrage12>(state); },
-        [this] { FFrage13 = std::make_unique<TFFrage13>(state); },
-        [this] { FFrage14 = std::make_unique<TFFrage14>(state); },
-        [this] { FFrage15 = std::make_unique<TFFrage15>(state); },
-        [this] { FText1 = std::make_unique<TFText1>(state); },
-        [this] { FText2 = std::make_unique<TFText2>(); },
-        [this] { FPasswort = std::make_unique<TFPasswort>(state); },
-        [this] { FAllPws = std::make_unique<TFAllPws>(); },
-        [this] { FWerbung = std::make_unique<TFWerbung>(state); },
-        [this] { FAntworten = std::make_unique<TFAntworten>(); },
-        [this] { Fthanx = std::make_unique<TFthanx>(); },
-        [this] { FName = std::make_unique<TFName>(state); },
-        [this] { FUrkunde = std::make_unique<TFUrkunde>(state); },
+        [this] { return created(FFrage1, state); },
+        [this] { return created(FFrage2, state); },
+        [this] { return created(ffrage3, state); },
+        [this] { return created(FFrage4, state); },
+        [this] { return created(FFrage5, state); },
+        [this] { return created(FFrage6, state); },
+        [this] { return created(FFrage7, state); },
+        [this] { return created(FFrage8, state); },
+        [this] { return created(FFrage9, state); },
+        [this] { return created(FFrage10, state); },
+        [this] { return created(FFrage11, state); },
+        [this] { return created(FFrage12, state); },
+        [this] { return created(FFrage13, state); },
+        [this] { return created(FFrage14, state); },
+        [this] { return created(FFrage15, state); },
+        [this] { return created(FText1, state); },
+        [this] { return created(FText2); },
+        [this] { return created(FPasswort, state); },
+        [this] { return created(FAllPws); },
+        [this] { return created(FWerbung, state); },
+        [this] { return created(FAntworten); },
+        [this] { return created(Fthanx); },
+        [this] { return created(FName, state); },
+        [this] { return created(FUrkunde, state); },
     };
+    // clang-format on
     if (creation == Creation::AllAtOnce)
         createDialogs();
 }
 
-bool Velmorant::createNextDialog() {
+toolkit::Form* Velmorant::createNextDialog() {
     if (pendingDialogs_.empty())
-        return false;
-    const std::function<void()> create = std::move(pendingDialogs_.front());
+        return nullptr;
+    const std::function<toolkit::Form*()> create = std::move(pendingDialogs_.front());
     pendingDialogs_.erase(pendingDialogs_.begin());
-    create();
-    return true;
+    return create();
 }
 
 void Velmorant::createDialogs() {
@@ -189,8 +197,10 @@ void Velmorant::createDialogs() {
 }
 
 void Velmorant::createDialogsStepwise() {
-    if (createNextDialog())
+    if (toolkit::Form* created = createNextDialog()) {
+        created->prepareFirstShowing();
         QTimer::singleShot(0, FVelmorant.get(), [this] { createDialogsStepwise(); });
+    }
 }
 
 namespace {

@@ -76,7 +76,8 @@ public:
     // Creates the windows not created yet, in their order. Nothing is shown.
     void createDialogs();
     // Creates them one by one from the event loop once the welcome window has been painted, so
-    // that the first frame is not kept waiting and input between two windows is handled.
+    // that the first frame is not kept waiting and input between two windows is handled, and
+    // prepares each for its first showing.
     void createDialogsAfterFirstPaint();
 
     // The dialog the driver shows for a step code; nullptr for codes no dialog writes.
@@ -112,9 +113,9 @@ public:
     std::unique_ptr<TFUrkunde> FUrkunde;
 
 private:
-    bool createNextDialog();
+    toolkit::Form* createNextDialog();
     void createDialogsStepwise();
 
     // The creation of each window not created yet, in creation order.
-    std::vector<std::function<void()>> pendingDialogs_;
+    std::vector<std::function<toolkit::Form*()>> pendingDialogs_;
 };

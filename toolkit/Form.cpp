@@ -7,6 +7,7 @@
 
 #include <QBackingStore>
 #include <QCloseEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QWindow>
 
@@ -42,6 +43,15 @@ ModalResult Form::showModal() {
         app->leaveModal(this);
     showingModally_ = false;
     return modalResult_;
+}
+
+void Form::prepareFirstShowing() {
+    winId();
+    // Drawn at the pixel ratio the back buffer will have, so that the same glyphs are cached.
+    const qreal ratio = devicePixelRatioF();
+    QImage scratch(size() * ratio, QImage::Format_RGB32);
+    scratch.setDevicePixelRatio(ratio);
+    render(&scratch);
 }
 
 void Form::done(int result) {

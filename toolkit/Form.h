@@ -62,6 +62,12 @@ public:
     // Keyboard order of the controls inside one container (the form or a group box).
     void setTabOrder(QWidget* container, const QList<QWidget*>& controls);
 
+    // Creates the native window and draws the form once into a throwaway picture, while the
+    // program waits for input: the first showing then finds its window made, its controls
+    // polished and their glyphs rasterised, and has its first frame out sooner. Pictures stay
+    // undecoded until the form is shown.
+    void prepareFirstShowing();
+
     // Closes the form like its close box: the main window ends the program, any other form ends
     // its modal showing with Cancel.
     void closeForm();

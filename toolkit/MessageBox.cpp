@@ -1,6 +1,7 @@
 // Message and error boxes on QMessageBox, centred on the screen like every window of the program.
 #include "toolkit/MessageBox.h"
 
+#include "toolkit/AfterNextFrame.h"
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
 #include "toolkit/Placement.h"
@@ -8,8 +9,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <memory>
 
 namespace toolkit {
 
@@ -50,12 +53,14 @@ void showBox(QMessageBox::Icon icon, const QString& text) {
     Application* app = Application::instance();
     if (app && app->isEnding())
         return;
-    Box box(icon, text);
+    auto box = std::make_unique<Box>(icon, text);
     if (app)
-        app->enterModal(&box);
-    box.exec();
+        app->enterModal(box.get());
+    box->exec();
     if (app)
-        app->leaveModal(&box);
+        app->leaveModal(box.get());
+    // Its parent may go first and take it along.
+    AfterNextFrame::run([closed = QPointer<Box>(box.release())] { delete closed.data(); });
 }
 
 } // namespace

@@ -2,11 +2,14 @@
 // program with real key presses and mouse clicks.
 #include "app/UHaupt.h"
 #include "dialogs/entry/UPasswort.h"
+#include "dialogs/reward/Unit16.h"
+#include "dialogs/reward/Unit23.h"
 #include "dialogs/side/Unit18.h"
 #include "dialogs/side/Unit19.h"
 #include "dialogs/side/Unit21.h"
 #include "support/FlowRobot.h"
 #include "support/QuizRun.h"
+#include "toolkit/Controls.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -223,7 +226,8 @@ private Q_SLOTS:
     }
 
     // The program starts with the welcome window alone and builds the others once it has been
-    // painted: all of them, hidden, and the welcome window still the main window.
+    // painted: all of them, hidden, and the welcome window still the main window. Each is
+    // prepared for its first showing (its native window made) without decoding any picture.
     void otherWindowsAreBuiltHiddenAfterTheFirstPaint() {
         program.reset();
         program = std::make_unique<Velmorant>(Velmorant::Creation::WelcomeFirst);
@@ -237,6 +241,14 @@ private Q_SLOTS:
         for (int32_t step : steps) {
             const toolkit::Form* dialog = program->dialogFor(step);
             QVERIFY2(dialog && !dialog->isVisible(), qPrintable(u"step %1"_s.arg(step)));
+            QVERIFY2(dialog->testAttribute(Qt::WA_WState_Created), qPrintable(u"step %1"_s.arg(step)));
+        }
+        const QList<const toolkit::Form*> withPictures{program->FText1.get(), program->FUrkunde.get()};
+        for (const toolkit::Form* dialog : withPictures) {
+            const QList<toolkit::Picture*> pictures = dialog->findChildren<toolkit::Picture*>();
+            QVERIFY(!pictures.isEmpty());
+            for (const toolkit::Picture* picture : pictures)
+                QVERIFY2(picture->pixmap().isNull(), qPrintable(dialog->windowTitle()));
         }
         QVERIFY(program->FText2 && !program->FText2->isVisible());
         QVERIFY(program->FVelmorant->isVisible());

@@ -1,5 +1,6 @@
 // The form toolkit's promises, checked with real key and mouse events on small forms of our own.
 #include "support/FlowRobot.h"
+#include "toolkit/AfterNextFrame.h"
 #include "toolkit/Application.h"
 #include "toolkit/Button.h"
 #include "toolkit/Controls.h"
@@ -8,10 +9,12 @@
 #include "toolkit/Form.h"
 #include "toolkit/MessageBox.h"
 
+#include <QApplication>
 #include <QBackingStore>
 #include <QMessageBox>
 #include <QStyle>
 #include <QTest>
+#include <algorithm>
 
 using namespace toolkit;
 using namespace Qt::StringLiterals;
@@ -390,6 +393,104 @@ private Q_SLOTS:
         QVERIFY(form.backingStore()->size().width() * form.backingStore()->size().height() <= 1);
         form.showModal();
         QCOMPARE(robot.unexpected, QStringList());
+    }
+
+    // Clean-ups wait for the first frame of the next window shown: a window already on screen
+    // exposed again does not count, and work handed in by such work waits for the frame after.
+    // At the application's end nothing is left undone; without an application object, work runs
+    // at once.
+    void cleanUpsWaitForTheNextFrame() {
+        QStringList done;
+        mainForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mainForm.get()));
+        AfterNextFrame::run([&done] {
+            done << u"first"_s;
+            AfterNextFrame::run([&done] { done << u"second"_s; });
+        });
+        QExposeEvent again{QRegion(0, 0, 10, 10)};
+        QCoreApplication::sendEvent(mainForm->windowHandle(), &again);
+        QCoreApplication::processEvents();
+        QCOMPARE(done, QStringList());
+
+        Sample next;
+        next.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&next));
+        QTRY_COMPARE(done, QStringList{u"first"_s});
+        QCoreApplication::processEvents();
+        QCOMPARE(done, QStringList{u"first"_s});
+        next.hide();
+        next.show();
+        QTRY_COMPARE(done, (QStringList{u"first"_s, u"second"_s}));
+
+        AfterNextFrame::run([&done] { done << u"at the end"_s; });
+        mainForm.reset();
+        app.reset();
+        QCOMPARE(done.last(), u"at the end"_s);
+        AfterNextFrame::run([&done] { done << u"at once"_s; });
+        QCOMPARE(done.last(), u"at once"_s);
+    }
+
+    // A closed message box is taken down once the next window has drawn its first frame, or at
+    // the application's end, whichever comes first.
+    void closedMessageBoxGoesAfterTheNextFrame() {
+        const auto boxes = [] {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            return std::count_if(windows.begin(), windows.end(),
+                                 [](QWidget* window) { return qobject_cast<QMessageBox*>(window); });
+        };
+        {
+            FlowRobot robot({R::key(Qt::Key_Return)});
+            showMessage(u"Gut! Und weiter geht´s!"_s);
+            QCOMPARE(robot.unexpected, QStringList());
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(boxes(), 1);
+        mainForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mainForm.get()));
+        QTRY_COMPARE(boxes(), 0);
+        {
+            FlowRobot robot({R::key(Qt::Key_Return)});
+            showError(u"Die Datei fehlt"_s);
+            QCOMPARE(robot.unexpected, QStringList());
+        }
+        QCOMPARE(boxes(), 1);
+        mainForm.reset();
+        app.reset();
+        QCOMPARE(boxes(), 0);
+    }
+
+    // Preparing a form for its first showing makes its native window and nothing anyone can see:
+    // it stays hidden, runs no activation, decodes no picture, and its first frame is the one a
+    // form never prepared draws.
+    void preparedForItsFirstShowing() {
+        struct WithPicture : Sample {
+            WithPicture() {
+                picture = new Picture(this, {200, 8, 64, 64}, u":/assets/images/arms-great-256.png"_s);
+            }
+            Picture* picture;
+        };
+        WithPicture prepared, plain;
+        prepared.prepareFirstShowing();
+        QVERIFY(prepared.testAttribute(Qt::WA_WState_Created));
+        QVERIFY(!plain.testAttribute(Qt::WA_WState_Created));
+        QVERIFY(!prepared.isVisible());
+        QCOMPARE(prepared.activations, 0);
+        QVERIFY(prepared.picture->pixmap().isNull());
+
+        const auto firstFrame = [](WithPicture& form) {
+            QImage frame;
+            FlowRobot robot({{[&form, &frame](QWidget*) {
+                QTRY_VERIFY(form.activations == 1);
+                QCoreApplication::processEvents();
+                frame = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+                form.close();
+            }}});
+            form.showModal();
+            return frame;
+        };
+        const QImage preparedFrame = firstFrame(prepared);
+        QVERIFY(!prepared.picture->pixmap().isNull());
+        QCOMPARE(preparedFrame, firstFrame(plain));
     }
 };
 
