@@ -197,8 +197,8 @@ void Velmorant::createDialogs() {
 }
 
 void Velmorant::createDialogsStepwise() {
-    if (toolkit::Form* created = createNextDialog()) {
-        created->prepareFirstShowing();
+    if (toolkit::Form* form = createNextDialog()) {
+        form->prepareFirstShowing();
         QTimer::singleShot(0, FVelmorant.get(), [this] { createDialogsStepwise(); });
     }
 }
