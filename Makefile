@@ -1,5 +1,5 @@
 # The project's front door: `make run` and `make check` set up everything they need.
-.PHONY: deps build run check bench package monkey clean
+.PHONY: deps build run check bench package monkey fuzz clean
 
 JOBS ?= $(shell nproc)
 
@@ -43,5 +43,9 @@ monkey: deps
 	cmake --build --preset asan -j $(JOBS) --target velmorant
 	cd tests/system && VELMORANT_BIN=$(CURDIR)/build-asan/velmorant /usr/bin/python3 monkey.py $(if $(N),--events $(N)) $(if $(SEED),--seed $(SEED))
 
+# The tune file check under libFuzzer for as long as asked: `make fuzz SECONDS=3600` (60 unless given).
+fuzz: deps
+	tests/fuzz/run build-fuzz $(or $(SECONDS),60)
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

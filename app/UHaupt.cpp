@@ -25,17 +25,9 @@
 #include "dialogs/side/Unit19.h"
 #include "dialogs/side/Unit20.h"
 #include "dialogs/side/Unit21.h"
-#include "toolkit/Meanwhile.h"
 #include "toolkit/MessageBox.h"
 
-#include <QApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QIcon>
-#include <QImage>
-#include <QPixmap>
-#include <QTimer>
-#include <future>
 
 using namespace toolkit;
 using namespace Qt::StringLiterals;
@@ -47,22 +39,6 @@ template <typename Dialog, typename... Arguments>
 Form* created(std::unique_ptr<Dialog>& slot, Arguments&... arguments) {
     slot = std::make_unique<Dialog>(arguments...);
     return slot.get();
-}
-
-// Pre-rendered from the shield drawing (scripts/render-assets): decoding four small PNGs is
-// quicker at start-up than loading an SVG renderer.
-QList<QImage> applicationIconImages() {
-    QList<QImage> images;
-    for (int size : {16, 32, 64, 128})
-        images.append(QImage(u":/assets/images/icon-%1.png"_s.arg(size), "png"));
-    return images;
-}
-
-QIcon applicationIcon(std::future<QList<QImage>> images) {
-    QIcon icon;
-    for (const QImage& image : images.get())
-        icon.addPixmap(QPixmap::fromImage(image));
-    return icon;
 }
 
 bool isHiddenList(int32_t step) {
@@ -146,96 +122,43 @@ void TFVelmorant::FormActivate() {
 }
 
 Velmorant::Velmorant(Creation creation) : application(u"Der Velmorant"_s, QIcon()) {
-    // The first picture Qt decodes loads all its image plugins, over a millisecond: the icon's
-    // are decoded on the other core while the welcome window is built, ready before it is shown.
-    std::future<QList<QImage>> iconImages = meanwhile(applicationIconImages);
     FVelmorant = std::make_unique<TFVelmorant>(state, *this);
-    QApplication::setWindowIcon(applicationIcon(std::move(iconImages)));
     // clang-format off
-    pendingDialogs_ = {
-        [this] { return created(FFrage1, state); },
-        [this] { return created(FFrage2, state); },
-        [this] { return created(ffrage3, state); },
-        [this] { return created(FFrage4, state); },
-        [this] { return created(FFrage5, state); },
-        [this] { return created(FFrage6, state); },
-        [this] { return created(FFrage7, state); },
-        [this] { return created(FFrage8, state); },
-        [this] { return created(FFrage9, state); },
-        [this] { return created(FFrage10, state); },
-        [this] { return created(FFrage11, state); },
-        [this] { return created(FFrage12, state); },
-        [this] { return created(FFrage13, state); },
-        [this] { return created(FFrage14, state); },
-        [this] { return created(FFrage15, state); },
-        [this] { return created(FText1, state); },
-        [this] { return created(FText2); },
-        [this] { return created(FPasswort, state); },
-        [this] { return created(FAllPws); },
-        [this] { return created(FWerbung, state); },
-        [this] { return created(FAntworten); },
-        [this] { return created(Fthanx); },
-        [this] { return created(FName, state); },
-        [this] { return created(FUrkunde, state); },
-    };
+    pendingDialogs_.add([this] { return created(FFrage1, state); });
+    pendingDialogs_.add([this] { return created(FFrage2, state); });
+    pendingDialogs_.add([this] { return created(ffrage3, state); });
+    pendingDialogs_.add([this] { return created(FFrage4, state); });
+    pendingDialogs_.add([this] { return created(FFrage5, state); });
+    pendingDialogs_.add([this] { return created(FFrage6, state); });
+    pendingDialogs_.add([this] { return created(FFrage7, state); });
+    pendingDialogs_.add([this] { return created(FFrage8, state); });
+    pendingDialogs_.add([this] { return created(FFrage9, state); });
+    pendingDialogs_.add([this] { return created(FFrage10, state); });
+    pendingDialogs_.add([this] { return created(FFrage11, state); });
+    pendingDialogs_.add([this] { return created(FFrage12, state); });
+    pendingDialogs_.add([this] { return created(FFrage13, state); });
+    pendingDialogs_.add([this] { return created(FFrage14, state); });
+    pendingDialogs_.add([this] { return created(FFrage15, state); });
+    pendingDialogs_.add([this] { return created(FText1, state); });
+    pendingDialogs_.add([this] { return created(FText2); });
+    pendingDialogs_.add([this] { return created(FPasswort, state); });
+    pendingDialogs_.add([this] { return created(FAllPws); });
+    pendingDialogs_.add([this] { return created(FWerbung, state); });
+    pendingDialogs_.add([this] { return created(FAntworten); });
+    pendingDialogs_.add([this] { return created(Fthanx); });
+    pendingDialogs_.add([this] { return created(FName, state); });
+    pendingDialogs_.add([this] { return created(FUrkunde, state); });
     // clang-format on
     if (creation == Creation::AllAtOnce)
         createDialogs();
 }
 
-toolkit::Form* Velmorant::createNextDialog() {
-    if (pendingDialogs_.empty())
-        return nullptr;
-    const std::function<toolkit::Form*()> create = std::move(pendingDialogs_.front());
-    pendingDialogs_.erase(pendingDialogs_.begin());
-    return create();
-}
-
 void Velmorant::createDialogs() {
-    while (createNextDialog()) {
-    }
+    pendingDialogs_.createAll();
 }
 
-void Velmorant::createDialogsStepwise() {
-    if (toolkit::Form* form = createNextDialog()) {
-        form->prepareFirstShowing();
-        QTimer::singleShot(0, FVelmorant.get(), [this] { createDialogsStepwise(); });
-    }
-}
-
-namespace {
-
-// Runs an action once, from the event loop, after a widget's first paint has reached the
-// display server.
-class AfterFirstPaint : public QObject {
-public:
-    AfterFirstPaint(QWidget* widget, std::function<void()> action)
-        : QObject(widget), action_(std::move(action)) {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            // The paint is flushed when the event loop next runs; sync() hands it over first.
-            QTimer::singleShot(0, this, [this] {
-                QGuiApplication::sync();
-                action_();
-                deleteLater();
-            });
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> action_;
-};
-
-} // namespace
-
-void Velmorant::createDialogsAfterFirstPaint() {
-    new AfterFirstPaint(FVelmorant.get(), [this] { createDialogsStepwise(); });
+void Velmorant::createDialogsAfterFirstFrame() {
+    pendingDialogs_.createAfterFirstFrameOf(FVelmorant.get());
 }
 
 Velmorant::~Velmorant() = default;

@@ -2,15 +2,14 @@
 // program object that creates every window once, in a fixed order, and owns the quiz state.
 #pragma once
 
-#include "app/QuizState.h"
+#include "dialogs/QuizState.h"
 #include "toolkit/Application.h"
 #include "toolkit/Button.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"
+#include "toolkit/PendingForms.h"
 
-#include <functional>
 #include <memory>
-#include <vector>
 
 class Velmorant;
 class TFFrage1;
@@ -64,8 +63,8 @@ class Velmorant {
 public:
     enum class Creation {
         AllAtOnce,
-        // Only the welcome window; the others follow once it has been painted (see
-        // createDialogsAfterFirstPaint) or when the welcome window first needs them.
+        // Only the welcome window; the others follow once it has been drawn (see
+        // createDialogsAfterFirstFrame) or when the welcome window first needs them.
         WelcomeFirst,
     };
 
@@ -75,10 +74,8 @@ public:
 
     // Creates the windows not created yet, in their order. Nothing is shown.
     void createDialogs();
-    // Creates them one by one from the event loop once the welcome window has been painted, so
-    // that the first frame is not kept waiting and input between two windows is handled, and
-    // prepares each for its first showing.
-    void createDialogsAfterFirstPaint();
+    // Creates them one by one from the event loop once the welcome window has been drawn.
+    void createDialogsAfterFirstFrame();
 
     // The dialog the driver shows for a step code; nullptr for codes no dialog writes.
     toolkit::Form* dialogFor(int32_t step) const;
@@ -113,9 +110,5 @@ public:
     std::unique_ptr<TFUrkunde> FUrkunde;
 
 private:
-    toolkit::Form* createNextDialog();
-    void createDialogsStepwise();
-
-    // The creation of each window not created yet, in creation order.
-    std::vector<std::function<toolkit::Form*()>> pendingDialogs_;
+    toolkit::PendingForms pendingDialogs_;
 };

@@ -527,12 +527,45 @@ def table(samples, skipped):
          f"{int(sum(first))} of {len(first)} runs", "–",
          str(count("print.job")) + (f" ({skipped['print']})" if "print" in skipped else ""))
     )
-    header = ("figure", "minimal Qt", "velmorant", "ratio", "samples")
+    goals = goal_verdicts(samples)
+    rows = [row + (goals[index],) for index, row in enumerate(rows)]
+    header = ("figure", "minimal Qt", "velmorant", "ratio", "samples", "goal")
     widths = [max(len(row[column]) for row in rows + [header]) for column in range(len(header))]
     lines = ["| " + " | ".join(cell.ljust(width) for cell, width in zip(header, widths)) + " |"]
     lines.append("|" + "|".join("-" * (width + 2) for width in widths) + "|")
     lines += ["| " + " | ".join(cell.ljust(width) for cell, width in zip(row, widths)) + " |" for row in rows]
     return "\n".join(lines)
+
+
+def goal_verdicts(samples):
+    """Each table row's goal, as ratios to the baseline of the same run where the figure has one
+    (bench/README.md), with "held" or "MISSED" ("–" without samples); one per row, in order."""
+
+    def figure(name, stat=median):
+        return stat(samples.get(name, []))
+
+    def verdict(goal, value, bound):
+        if value is None or bound is None:
+            return f"{goal}: –"
+        return f"{goal}: {'held' if value <= bound else 'MISSED'}"
+
+    def quotient(name, base_name, stat=median):
+        mine, base = figure(name, stat), figure(base_name, stat)
+        return None if mine is None or not base else mine / base
+
+    first = samples.get("print.sheet_first", [])
+    jobs = samples.get("print.job", [])
+    return [
+        verdict("≤ 1.15×", quotient("program.mapped", "baseline.mapped"), 1.15),
+        verdict("≤ 1.15×", quotient("program.painted", "baseline.painted"), 1.15),
+        verdict("p90 ≤ 1.3×", quotient("program.transition", "baseline.transition", p90), 1.3),
+        verdict("≤ minimal Qt's transition p90", figure("congratulations.painted"), figure("baseline.transition", p90)),
+        verdict("≤ 40 ms", figure("congratulations.note"), 40),
+        " / ".join((verdict("≤ 1.8×", quotient("program.rss.music", "baseline.rss"), 1.8),
+                    verdict("≤ 1.3×", quotient("program.rss", "baseline.rss"), 1.3))),
+        " / ".join((verdict("every job ≤ 500 ms", max(jobs) if jobs else None, 500),
+                    verdict("sheet first", -sum(first) if first else None, -len(first)))),
+    ]
 
 
 def expected_figures(args, servers):

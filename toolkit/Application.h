@@ -2,8 +2,6 @@
 // closing the main window ends the program, also from inside nested modal showings.
 #pragma once
 
-#include "toolkit/AfterNextFrame.h"
-
 #include <QIcon>
 #include <QList>
 #include <QPointer>
@@ -46,7 +44,6 @@ private:
     QPointer<Form> mainForm_;
     QList<QPointer<QDialog>> modalStack_;
     bool ending_ = false;
-    AfterNextFrame afterNextFrame_;
 };
 
 } // namespace toolkit

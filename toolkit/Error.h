@@ -1,5 +1,6 @@
-// The error a handler raises when a request to the platform fails (music, printing). The form
-// toolkit catches it around every handler and shows it in the error box; nothing else throws.
+// The error a handler raises when a request to the platform fails (music, printing, a worker that
+// cannot be started). The form toolkit catches it around every handler and shows it in the error
+// box, as it does the standard library's own exceptions.
 #pragma once
 
 #include <QString>

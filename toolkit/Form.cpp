@@ -3,13 +3,14 @@
 
 #include "toolkit/Application.h"
 #include "toolkit/Button.h"
+#include "toolkit/FirstFrame.h"
+#include "toolkit/MessageBox.h"
 #include "toolkit/Placement.h"
 
 #include <QBackingStore>
 #include <QCloseEvent>
 #include <QImage>
 #include <QKeyEvent>
-#include <QWindow>
 
 namespace toolkit {
 
@@ -132,12 +133,7 @@ void Form::showEvent(QShowEvent* event) {
     } else if (lastFocus_ && lastFocus_->isEnabled() && lastFocus_->isVisibleTo(this)) {
         lastFocus_->setFocus(Qt::OtherFocusReason);
     }
-    // The activation hook fires on the first expose that follows this showing.
-    activationArmed_ = true;
-    if (!watchingWindow_ && windowHandle()) {
-        windowHandle()->installEventFilter(this);
-        watchingWindow_ = true;
-    }
+    atFirstFrame(this, FrameMoment::BeforeDrawn, [this] { activate(); });
 }
 
 void Form::hideEvent(QHideEvent* event) {
@@ -151,15 +147,14 @@ void Form::hideEvent(QHideEvent* event) {
             store->resize(QSize(1, 1));
 }
 
-bool Form::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Expose && activationArmed_ && windowHandle() &&
-        windowHandle()->isExposed()) {
-        activationArmed_ = false;
-        // Before the expose is handled, so the first picture of the form already shows what the
-        // hook filled in.
-        runHandler(activate_);
-    }
-    return QDialog::eventFilter(watched, event);
+void Form::whenDrawn(Handler handler) {
+    atFirstFrame(this, FrameMoment::AfterDrawn, [handler = std::move(handler)] { runHandler(handler); });
+}
+
+void Form::activate() {
+    // The error box is a window of its own: it waits until the frame it interrupts is drawn.
+    if (const std::optional<QString> failure = handlerFailure(activate_))
+        atFirstFrame(this, FrameMoment::AfterDrawn, [failure] { showError(*failure); });
 }
 
 void Form::applyTabOrder() {

@@ -56,8 +56,14 @@ public:
     Button* defaultButton() const;
     Button* cancelButton() const;
 
-    // Runs once each time the form is shown: after it has appeared, before the user can act.
+    // Runs once each time the form is shown, on its first expose, just before its first frame is
+    // drawn: the user sees what the handler fills in from the first picture on, and cannot act
+    // before it has run. An error it raises is shown once that frame is out.
     void onActivate(Handler handler) { activate_ = std::move(handler); }
+
+    // Runs the handler once the first frame of this showing is out: for work that waits (printing)
+    // and should not keep the player from seeing the form.
+    void whenDrawn(Handler handler);
 
     // Keyboard order of the controls inside one container (the form or a group box).
     void setTabOrder(QWidget* container, const QList<QWidget*>& controls);
@@ -77,10 +83,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool isMainForm() const;
+    void activate();
     void applyTabOrder();
     QList<QWidget*> tabChain(QWidget* container) const;
     QWidget* firstTabStop() const;
@@ -88,8 +94,6 @@ private:
     ModalResult modalResult_ = ModalResult::None;
     bool showingModally_ = false;
     bool shownBefore_ = false;
-    bool activationArmed_ = false;
-    bool watchingWindow_ = false;
     Frame frame_;
     Handler activate_;
     QPointer<Button> defaultButton_;

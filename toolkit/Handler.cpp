@@ -1,4 +1,4 @@
-// Exceptions never cross Qt's event loop: every handler runs behind this wrapper.
+// Every handler runs behind this wrapper.
 #include "toolkit/Handler.h"
 
 #include "toolkit/Error.h"
@@ -9,18 +9,25 @@
 
 namespace toolkit {
 
-bool runHandler(const Handler& handler) {
+std::optional<QString> handlerFailure(const Handler& handler) {
     if (!handler)
-        return true;
+        return std::nullopt;
     try {
         handler();
-        return true;
+        return std::nullopt;
     } catch (const Error& error) {
-        showError(error.text());
+        return error.text();
     } catch (const std::exception& error) {
-        showError(QString::fromLocal8Bit(error.what()));
+        // The standard library's own failures (memory, threads): their text is all there is.
+        return QString::fromLocal8Bit(error.what());
     }
-    return false;
+}
+
+bool runHandler(const Handler& handler) {
+    const std::optional<QString> failure = handlerFailure(handler);
+    if (failure)
+        showError(*failure);
+    return !failure;
 }
 
 } // namespace toolkit

@@ -1,8 +1,8 @@
 // An invisible media player for MIDI files: open a file on the sequencer, play it without waiting,
 // close it. The synthesiser (FluidSynth with the system's General MIDI SoundFont) is loaded only
 // when asked to prepare or at the first open, so a program that never plays music never pays for
-// it. All the slow work (loading, the sound server) runs on one worker thread of the player's own:
-// the calling thread never waits for it.
+// it. All the slow work (loading, the sound server) runs on a worker of the player's own: the
+// calling thread never waits for it.
 #pragma once
 
 #include <QObject>
@@ -13,9 +13,9 @@
 
 namespace toolkit {
 
-struct PlayableMidi;
 struct SynthEngine;
-class SoundWorker;
+struct SoundJobs;
+class Worker;
 
 class MediaPlayer : public QObject {
     Q_OBJECT
@@ -26,7 +26,7 @@ public:
 
     explicit MediaPlayer(QObject* parent = nullptr);
     // Hands the device to the worker to close. Waits a bounded time for that, so the program
-    // ends even when the sound server hangs.
+    // ends even when the sound server hangs (toolkit/Worker.h).
     ~MediaPlayer() override;
 
     void setDeviceType(const QString& deviceType) { deviceType_ = deviceType; }
@@ -35,13 +35,13 @@ public:
     void setFileName(const QString& fileName) { fileName_ = fileName; }
     const QString& fileName() const { return fileName_; }
 
-    // Loads the synthesiser and the instruments of the file in the background, so that a later
-    // open is quick. Does not touch the sound server. The file is read again at the open: it may
-    // come, go or change in between.
+    // Loads the synthesiser and its SoundFont in the background, so that a later open is quick.
+    // Does not touch the sound server or the file.
     void prepare();
     // Reads and checks the file at once (a tune takes microseconds, the largest file allowed
-    // about 2 ms) and throws toolkit::Error with a German text when it cannot be played. Then
-    // opens it on the device in the background; a device already open is closed first.
+    // about 2 ms) and throws toolkit::Error with a German text when it cannot be played or no
+    // worker can be started. Then opens it on the device in the background; a device already
+    // open is closed first.
     // `opened` runs later on this object's thread, never inside this call. At most one open is
     // under way: a request while one runs takes over its answer, and one that the sound server
     // keeps waiting (about 1.5 s) is answered at once with that cause until it finishes. An
@@ -56,17 +56,18 @@ public:
     bool isOpening() const { return opened_ != nullptr; }
 
 private:
-    void startAttempt(const PlayableMidi& midi);
+    void startAttempt(const QByteArray& tracks);
     void attemptFinished(std::shared_ptr<SynthEngine> engine, const QString& failure);
     void checkSoundServer();
     void answer(const QString& failure);
     void answerLater(const QString& failure);
-    // Null when no thread can be started.
-    SoundWorker* worker();
+    // Throws toolkit::Error when no thread can be started.
+    Worker& worker();
 
     QString deviceType_;
     QString fileName_;
-    std::shared_ptr<SoundWorker> worker_;
+    std::shared_ptr<SoundJobs> jobs_;
+    std::unique_ptr<Worker> worker_;
     std::shared_ptr<SynthEngine> engine_;
     std::shared_ptr<SynthEngine> adoptable_; // opened after its answer had been given
     Opened opened_;

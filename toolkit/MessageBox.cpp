@@ -1,7 +1,6 @@
 // Message and error boxes on QMessageBox, centred on the screen like every window of the program.
 #include "toolkit/MessageBox.h"
 
-#include "toolkit/AfterNextFrame.h"
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
 #include "toolkit/Placement.h"
@@ -12,7 +11,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <memory>
 
 namespace toolkit {
 
@@ -53,14 +51,14 @@ void showBox(QMessageBox::Icon icon, const QString& text) {
     Application* app = Application::instance();
     if (app && app->isEnding())
         return;
-    auto box = std::make_unique<Box>(icon, text);
+    // Its parent may go while it is open and take it along.
+    const QPointer<Box> box = new Box(icon, text);
     if (app)
-        app->enterModal(box.get());
+        app->enterModal(box);
     box->exec();
     if (app)
-        app->leaveModal(box.get());
-    // Its parent may go first and take it along.
-    AfterNextFrame::run([closed = QPointer<Box>(box.release())] { delete closed.data(); });
+        app->leaveModal(box);
+    delete box.data();
 }
 
 } // namespace

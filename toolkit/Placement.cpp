@@ -3,7 +3,8 @@
 // gravity), which puts them exactly where asked whatever Qt knows of the frame at that moment.
 #include "toolkit/Placement.h"
 
-#include <QEvent>
+#include "toolkit/FirstFrame.h"
+
 #include <QGuiApplication>
 #include <QMargins>
 #include <QPointer>
@@ -39,30 +40,6 @@ void place(QWidget* window, const QMargins& frame) {
     window->setGeometry(QRect(outerTopLeft + QPoint(frame.left(), frame.top()), window->size()));
 }
 
-// Places the window again when it first appears, if its own frame differs from the guess.
-class PlaceWhenFramed : public QObject {
-public:
-    PlaceWhenFramed(QWidget* window, const QMargins& guess)
-        : QObject(window->windowHandle()), window_(window), guess_(guess) {
-        window->windowHandle()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose && window_ && window_->windowHandle()->isExposed()) {
-            const QMargins frame = frameOf(window_);
-            if (frame != guess_)
-                place(window_, frame);
-            deleteLater();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QPointer<QWidget> window_;
-    QMargins guess_;
-};
-
 } // namespace
 
 void centreOnScreen(QWidget* window) {
@@ -72,7 +49,13 @@ void centreOnScreen(QWidget* window) {
         return;
     }
     place(window, lastFrameSeen);
-    new PlaceWhenFramed(window, lastFrameSeen);
+    // Placed again with its own frame, once known, if that differs from the guess.
+    atFirstFrame(window, FrameMoment::BeforeDrawn, [window = QPointer(window), guess = lastFrameSeen] {
+        if (!window)
+            return;
+        if (const QMargins frame = frameOf(window); frame != guess)
+            place(window, frame);
+    });
 }
 
 } // namespace toolkit

@@ -1,29 +1,29 @@
 // Printing on CUPS through libcups, with the page made by Qt's PDF writer. The whole talk with
-// the print service runs on a thread of its own over one connection that gives up after a few
-// seconds of silence, so a hung cupsd costs an error box, never a frozen window; the user
-// interface thread keeps handling events while it waits. Qt's own CUPS printing cannot do that:
-// it asks the service on the calling thread and waits up to a minute for each answer.
+// the print service runs on a worker over one connection that gives up after about a second of
+// silence, so a hung cupsd costs an error box, never a frozen window; the user interface thread
+// keeps handling events while it waits. Qt's printing asks the service on the calling thread,
+// with libcups's own waits for each answer, and has no way to be told to give up sooner.
 #include "toolkit/Printer.h"
 
 #include "toolkit/Error.h"
 #include "toolkit/RuntimeLibrary.h"
+#include "toolkit/Worker.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QThread>
 #include <QWidget>
 #include <array>
+#include <chrono>
 #include <clocale>
 #include <cstring>
 #include <ctime>
 #include <cups/cups.h>
-#include <dlfcn.h>
 #include <exception>
 #include <langinfo.h>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -38,6 +38,8 @@ namespace {
 // within milliseconds. libcups waits a whole second before it first asks whether to go on, and
 // after giving up it may reconnect and wait once more, so a hung service shows after about 2.1 s.
 constexpr int stepLimitMs = 1000;
+// Longer than a talk with a hung service can last; only the end of the program waits this long.
+constexpr std::chrono::milliseconds printPatience(3000);
 constexpr double checkIntervalSeconds = 0.1;
 constexpr int fallbackDpi = 300;
 constexpr int hundredthsMmPerInch = 2540;
@@ -47,77 +49,20 @@ int roundedQuotient(qint64 numerator, qint64 denominator) {
     return int((2 * numerator + denominator) / (2 * denominator));
 }
 
-// The libcups functions we use, with the signatures of <cups/cups.h>. Loaded at the first print,
-// so that start-up never maps the library.
-struct CupsApi {
-    decltype(&cupsServer) server;
-    decltype(&ippPort) port;
-    decltype(&cupsEncryption) encryption;
-    decltype(&cupsUser) user;
-    decltype(&httpConnect2) connect;
-    decltype(&httpSetTimeout) setTimeout;
-    decltype(&httpClose) close;
-    decltype(&cupsGetDests2) getDests;
-    decltype(&cupsGetDest) getDest;
-    decltype(&cupsGetOption) getOption;
-    decltype(&cupsFreeDests) freeDests;
-    decltype(&cupsCopyDestInfo) copyDestInfo;
-    decltype(&cupsFreeDestInfo) freeDestInfo;
-    decltype(&cupsGetDestMediaByName) getDestMediaByName;
-    decltype(&cupsGetDestMediaDefault) getDestMediaDefault;
-    decltype(&cupsFindDestDefault) findDestDefault;
-    decltype(&ippGetResolution) getResolution;
-    decltype(&ippGetString) getString;
-    decltype(&cupsAddOption) addOption;
-    decltype(&cupsFreeOptions) freeOptions;
-    decltype(&cupsCreateJob) createJob;
-    decltype(&cupsStartDocument) startDocument;
-    decltype(&cupsWriteRequestData) writeRequestData;
-    decltype(&cupsFinishDocument) finishDocument;
-    decltype(&cupsCancelJob2) cancelJob;
-    decltype(&ippNewRequest) newRequest;
-    decltype(&ippAddString) addString;
-    decltype(&cupsDoRequest) doRequest;
-    decltype(&ippDelete) deleteIpp;
-    decltype(&cupsLastError) lastError;
-};
-
-void resolveCups(RuntimeLibrary& symbols, CupsApi& api) {
-    symbols.resolve(api.server, "cupsServer");
-    symbols.resolve(api.port, "ippPort");
-    symbols.resolve(api.encryption, "cupsEncryption");
-    symbols.resolve(api.user, "cupsUser");
-    symbols.resolve(api.connect, "httpConnect2");
-    symbols.resolve(api.setTimeout, "httpSetTimeout");
-    symbols.resolve(api.close, "httpClose");
-    symbols.resolve(api.getDests, "cupsGetDests2");
-    symbols.resolve(api.getDest, "cupsGetDest");
-    symbols.resolve(api.getOption, "cupsGetOption");
-    symbols.resolve(api.freeDests, "cupsFreeDests");
-    symbols.resolve(api.copyDestInfo, "cupsCopyDestInfo");
-    symbols.resolve(api.freeDestInfo, "cupsFreeDestInfo");
-    symbols.resolve(api.getDestMediaByName, "cupsGetDestMediaByName");
-    symbols.resolve(api.getDestMediaDefault, "cupsGetDestMediaDefault");
-    symbols.resolve(api.findDestDefault, "cupsFindDestDefault");
-    symbols.resolve(api.getResolution, "ippGetResolution");
-    symbols.resolve(api.getString, "ippGetString");
-    symbols.resolve(api.addOption, "cupsAddOption");
-    symbols.resolve(api.freeOptions, "cupsFreeOptions");
-    symbols.resolve(api.createJob, "cupsCreateJob");
-    symbols.resolve(api.startDocument, "cupsStartDocument");
-    symbols.resolve(api.writeRequestData, "cupsWriteRequestData");
-    symbols.resolve(api.finishDocument, "cupsFinishDocument");
-    symbols.resolve(api.cancelJob, "cupsCancelJob2");
-    symbols.resolve(api.newRequest, "ippNewRequest");
-    symbols.resolve(api.addString, "ippAddString");
-    symbols.resolve(api.doRequest, "cupsDoRequest");
-    symbols.resolve(api.deleteIpp, "ippDelete");
-    symbols.resolve(api.lastError, "cupsLastError");
-}
+// The libcups functions we use. Loaded at the first print, so that start-up never maps the library.
+#define CUPS_FUNCTIONS(F)                                                                                    \
+    F(cupsServer)                                                                                            \
+    F(ippPort) F(cupsEncryption) F(cupsUser) F(httpConnect2) F(httpSetTimeout) F(httpClose) F(cupsGetDests2) \
+        F(cupsGetDest) F(cupsGetOption) F(cupsFreeDests) F(cupsCopyDestInfo) F(cupsFreeDestInfo)             \
+            F(cupsGetDestMediaByName) F(cupsGetDestMediaDefault) F(cupsFindDestDefault) F(ippGetResolution)  \
+                F(ippGetString) F(cupsAddOption) F(cupsFreeOptions) F(cupsCreateJob) F(cupsStartDocument)    \
+                    F(cupsWriteRequestData) F(cupsFinishDocument) F(cupsCancelJob2) F(ippNewRequest)         \
+                        F(ippAddString) F(cupsDoRequest) F(ippDelete) F(cupsLastError)
+TOOLKIT_RUNTIME_API(CupsApi, CUPS_FUNCTIONS);
 
 const CupsApi& cups() {
     static const CupsApi api = RuntimeLibrary::load<CupsApi>(
-        "libcups.so.2", resolveCups, Error(u"Der Druckdienst CUPS (libcups.so.2) ist nicht installiert"_s),
+        "libcups.so.2", Error(u"Der Druckdienst CUPS (libcups.so.2) ist nicht installiert"_s),
         Error(u"Die installierte CUPS-Bibliothek (libcups.so.2) ist unvollständig"_s));
     return api;
 }
@@ -142,13 +87,13 @@ class Connection {
 public:
     explicit Connection(const CupsApi& api) : api_(api) {
         int cancel = 0;
-        http_ = api.connect(api.server(), api.port(), nullptr, AF_UNSPEC, api.encryption(), 1, stepLimitMs,
-                            &cancel);
+        http_ = api.httpConnect2(api.cupsServer(), api.ippPort(), nullptr, AF_UNSPEC, api.cupsEncryption(), 1,
+                                 stepLimitMs, &cancel);
         if (!http_)
             throw errno == ETIMEDOUT ? notAnswering() : Error(u"Es ist kein Standarddrucker eingerichtet"_s);
-        api.setTimeout(http_, checkIntervalSeconds, &Connection::keepWaiting, this);
+        api.httpSetTimeout(http_, checkIntervalSeconds, &Connection::keepWaiting, this);
     }
-    ~Connection() { api_.close(http_); }
+    ~Connection() { api_.httpClose(http_); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
@@ -177,7 +122,7 @@ private:
 void cancelHeldJobs(const CupsApi& api, Connection& connection) {
     const std::lock_guard lock(heldJobsMutex);
     std::erase_if(heldJobs, [&](const std::pair<QByteArray, int>& job) {
-        api.cancelJob(connection.http(), job.first.constData(), job.second, 0);
+        api.cupsCancelJob2(connection.http(), job.first.constData(), job.second, 0);
         return !connection.gaveUp(); // cancelled, or no longer there to cancel
     });
     connection.endStep();
@@ -187,15 +132,15 @@ void cancelHeldJobs(const CupsApi& api, Connection& connection) {
 class Destination {
 public:
     Destination(const CupsApi& api, Connection& connection) : api_(api) {
-        count_ = api.getDests(connection.http(), &all_);
+        count_ = api.cupsGetDests2(connection.http(), &all_);
         connection.endStep();
-        dest_ = api.getDest(nullptr, nullptr, count_, all_);
+        dest_ = api.cupsGetDest(nullptr, nullptr, count_, all_);
         if (!dest_) {
-            api.freeDests(count_, all_); // no destructor runs for a constructor that throws
+            api.cupsFreeDests(count_, all_); // no destructor runs for a constructor that throws
             throw Error(u"Es ist kein Standarddrucker eingerichtet"_s);
         }
     }
-    ~Destination() { api_.freeDests(count_, all_); }
+    ~Destination() { api_.cupsFreeDests(count_, all_); }
     Destination(const Destination&) = delete;
     Destination& operator=(const Destination&) = delete;
 
@@ -208,7 +153,7 @@ public:
     }
     bool refusesJobs() const {
         const char* accepting =
-            api_.getOption("printer-is-accepting-jobs", dest_->num_options, dest_->options);
+            api_.cupsGetOption("printer-is-accepting-jobs", dest_->num_options, dest_->options);
         return accepting && std::strcmp(accepting, "false") == 0;
     }
 
@@ -228,29 +173,30 @@ struct Page {
 };
 
 Page defaultPage(const CupsApi& api, Connection& connection, const Destination& destination) {
-    cups_dinfo_t* info = api.copyDestInfo(connection.http(), destination.get());
+    cups_dinfo_t* info = api.cupsCopyDestInfo(connection.http(), destination.get());
     connection.endStep();
     if (!info)
         throw cannotOpen(destination.name());
     // The printer's default paper with its margins on this printer. cupsGetDestMediaDefault gives
     // US Letter for an A4 queue, so it only serves a printer that names no default.
-    ipp_attribute_t* mediaDefault = api.findDestDefault(connection.http(), destination.get(), info, "media");
-    const char* mediaName = mediaDefault ? api.getString(mediaDefault, 0, nullptr) : nullptr;
+    ipp_attribute_t* mediaDefault =
+        api.cupsFindDestDefault(connection.http(), destination.get(), info, "media");
+    const char* mediaName = mediaDefault ? api.ippGetString(mediaDefault, 0, nullptr) : nullptr;
     cups_size_t media{};
-    const bool known = mediaName ? api.getDestMediaByName(connection.http(), destination.get(), info,
-                                                          mediaName, CUPS_MEDIA_FLAGS_DEFAULT, &media)
-                                 : api.getDestMediaDefault(connection.http(), destination.get(), info,
-                                                           CUPS_MEDIA_FLAGS_DEFAULT, &media);
+    const bool known = mediaName ? api.cupsGetDestMediaByName(connection.http(), destination.get(), info,
+                                                              mediaName, CUPS_MEDIA_FLAGS_DEFAULT, &media)
+                                 : api.cupsGetDestMediaDefault(connection.http(), destination.get(), info,
+                                                               CUPS_MEDIA_FLAGS_DEFAULT, &media);
     Page page;
     if (ipp_attribute_t* resolution =
-            api.findDestDefault(connection.http(), destination.get(), info, "printer-resolution")) {
+            api.cupsFindDestDefault(connection.http(), destination.get(), info, "printer-resolution")) {
         int vertical = 0;
         ipp_res_t units = IPP_RES_PER_INCH;
-        const int horizontal = api.getResolution(resolution, 0, &vertical, &units);
+        const int horizontal = api.ippGetResolution(resolution, 0, &vertical, &units);
         if (units == IPP_RES_PER_INCH && horizontal > 0)
             page.dpi = horizontal;
     }
-    api.freeDestInfo(info);
+    api.cupsFreeDestInfo(info);
     connection.endStep();
     if (!known || media.width <= 0 || media.length <= 0)
         throw cannotOpen(destination.name());
@@ -290,9 +236,9 @@ void submit(const CupsApi& api, Connection& connection, const Destination& desti
     const Error notAccepted(
         u"Der Druckauftrag für den Drucker %1 wurde nicht angenommen"_s.arg(quoted(destination.name())));
     cups_option_t* options = nullptr;
-    const int optionCount = api.addOption("job-hold-until", "indefinite", 0, &options);
-    const int job = api.createJob(connection.http(), queue.constData(), nullptr, optionCount, options);
-    api.freeOptions(optionCount, options);
+    const int optionCount = api.cupsAddOption("job-hold-until", "indefinite", 0, &options);
+    const int job = api.cupsCreateJob(connection.http(), queue.constData(), nullptr, optionCount, options);
+    api.cupsFreeOptions(optionCount, options);
     connection.endStep();
     if (job <= 0)
         throw notAccepted;
@@ -304,26 +250,27 @@ void submit(const CupsApi& api, Connection& connection, const Destination& desti
         connection.endStep();
     };
     const auto refuse = [&] {
-        api.cancelJob(connection.http(), queue.constData(), job, 0);
+        api.cupsCancelJob2(connection.http(), queue.constData(), job, 0);
         return notAccepted;
     };
 
-    const bool sent =
-        api.startDocument(connection.http(), queue.constData(), job, nullptr, CUPS_FORMAT_PDF, 1) ==
-            HTTP_STATUS_CONTINUE &&
-        api.writeRequestData(connection.http(), pdf.constData(), size_t(pdf.size())) == HTTP_STATUS_CONTINUE;
-    const ipp_status_t finished = api.finishDocument(connection.http(), queue.constData());
+    const bool sent = api.cupsStartDocument(connection.http(), queue.constData(), job, nullptr,
+                                            CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE &&
+                      api.cupsWriteRequestData(connection.http(), pdf.constData(), size_t(pdf.size())) ==
+                          HTTP_STATUS_CONTINUE;
+    const ipp_status_t finished = api.cupsFinishDocument(connection.http(), queue.constData());
     endStepKeepingTheJobOnHold();
     if (!sent || finished > IPP_STATUS_OK_EVENTS_COMPLETE)
         throw refuse();
 
-    ipp_t* release = api.newRequest(IPP_OP_RELEASE_JOB);
+    ipp_t* release = api.ippNewRequest(IPP_OP_RELEASE_JOB);
     const QByteArray jobUri = "ipp://localhost/jobs/" + QByteArray::number(job);
-    api.addString(release, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, jobUri.constData());
-    api.addString(release, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, api.user());
-    api.deleteIpp(api.doRequest(connection.http(), release, "/jobs/"));
+    api.ippAddString(release, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, jobUri.constData());
+    api.ippAddString(release, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                     api.cupsUser());
+    api.ippDelete(api.cupsDoRequest(connection.http(), release, "/jobs/"));
     endStepKeepingTheJobOnHold();
-    if (api.lastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
+    if (api.cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
         throw refuse();
 }
 
@@ -378,24 +325,25 @@ QSize Printer::fitToPrintableArea(QSize imageSize, QSize printableSize) {
 }
 
 void Printer::printToFit(const QImage& image) {
-    std::exception_ptr failure;
-    QThread* worker = QThread::create([&] {
-        try {
-            printOnDefaultPrinter(image);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
+    Worker worker(printPatience);
+    auto failure = std::make_shared<std::exception_ptr>();
     // The user interface goes on while the service is asked; the connection's time limits end
-    // the wait. Once the program is ending the loop returns at once, and the join waits alone.
+    // the wait. Once the program is ending the loop returns at once, and the end of the worker
+    // waits alone.
     QEventLoop loop;
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
+    worker.post(
+        [image, failure] {
+            try {
+                printOnDefaultPrinter(image);
+            } catch (...) {
+                *failure = std::current_exception();
+            }
+        },
+        [&loop] { loop.quit(); });
     loop.exec();
-    worker->wait();
-    delete worker;
-    if (failure)
-        std::rethrow_exception(failure);
+    worker.end();
+    if (*failure)
+        std::rethrow_exception(*failure);
 }
 
 } // namespace toolkit

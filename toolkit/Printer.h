@@ -21,9 +21,11 @@ public:
     // as high as the area if that width fits, else as wide as the area; halves round up.
     static QSize fitToPrintableArea(QSize imageSize, QSize printableSize);
     // Prints the image as one job of one page on the default printer, fitted into the printer's
-    // printable area at its top-left corner. The print service is asked on a thread of its own
-    // while the caller's event loop goes on. Throws toolkit::Error with a German text when there
-    // is no default printer, the printer cannot take the job or the service does not answer.
+    // printable area at its top-left corner. The print service is asked on a worker
+    // (toolkit/Worker.h) while the caller's events go on in a local event loop: call it from a
+    // handler, never from an event filter. Throws toolkit::Error with a German text when there is
+    // no default printer, the printer cannot take the job, the service does not answer or no
+    // worker can be started.
     static void printToFit(const QImage& image);
 };
 

@@ -1,7 +1,7 @@
 // The jump-code dialog that opens every run: rules of the test and one masked field for a code.
 #pragma once
 
-#include "app/QuizState.h"
+#include "dialogs/QuizState.h"
 #include "toolkit/Button.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Edit.h"

@@ -1,7 +1,7 @@
 // Shared question rules.
 #include "dialogs/questions/QuestionRules.h"
 
-#include "app/QuizState.h"
+#include "dialogs/QuizState.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/TextRules.h"
 

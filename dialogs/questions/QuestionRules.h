@@ -3,7 +3,7 @@
 // answer's messages and step are carried out.
 #pragma once
 
-#include "app/QuizState.h"
+#include "dialogs/QuizState.h"
 #include "toolkit/Button.h"
 #include "toolkit/Edit.h"
 

@@ -1,7 +1,7 @@
 // Question 1: is the user a Swabian, Bavarian or Saxon? Answered by "Ja" or "Nein" at once.
 #pragma once
 
-#include "app/QuizState.h"
+#include "dialogs/QuizState.h"
 #include "toolkit/Button.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"

@@ -1,7 +1,7 @@
 // Question 10: the surname of the revolutionary born in 1811; three tries.
 #pragma once
 
-#include "app/QuizState.h"
+#include "dialogs/QuizState.h"
 #include "toolkit/Button.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Edit.h"

@@ -1,7 +1,7 @@
 // Question 11: the Free State that claims the anthem was stolen from it; three tries.
 #pragma once
 
-#include "app/QuizState.h"
+#include "dialogs/QuizState.h"
 #include "toolkit/Button.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Edit.h"

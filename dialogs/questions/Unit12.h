@@ -1,7 +1,7 @@
 // Question 12: the town where the people's demands of 1847 were adopted; three tries.
 #pragma once
 
-#include "app/QuizState.h"
+#include "dialogs/QuizState.h"
 #include "toolkit/Button.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Edit.h"

@@ -1,7 +1,7 @@
 // Question 13: the missing word of the folk saying about Swabians and Badeners; three tries.
 #pragma once
 
-#include "app/QuizState.h"
+#include "dialogs/QuizState.h"
 #include "toolkit/Button.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Edit.h"

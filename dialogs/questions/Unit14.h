@@ -1,7 +1,7 @@
 // Question 14: a sausage name in dialect and once more in standard German; three tries.
 #pragma once
 
-#include "app/QuizState.h"
+#include "dialogs/QuizState.h"
 #include "toolkit/Button.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Edit.h"

@@ -1,7 +1,7 @@
 // Question 15, the last: the Baden town where the A-Klasse is built; three tries and a near miss.
 #pragma once
 
-#include "app/QuizState.h"
+#include "dialogs/QuizState.h"
 #include "toolkit/Button.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Edit.h"

@@ -1,7 +1,7 @@
 // Question 2: the capital of Baden, chosen from four towns.
 #pragma once
 
-#include "app/QuizState.h"
+#include "dialogs/QuizState.h"
 #include "toolkit/Button.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"

@@ -1,7 +1,7 @@
 // Question 3: the name of Baden's anthem, chosen from four titles.
 #pragma once
 
-#include "app/QuizState.h"
+#include "dialogs/QuizState.h"
 #include "toolkit/Button.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"

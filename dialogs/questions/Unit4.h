@@ -1,7 +1,7 @@
 // Question 4: the town missing from a verse of the anthem, typed into the gap; one try.
 #pragma once
 
-#include "app/QuizState.h"
+#include "dialogs/QuizState.h"
 #include "toolkit/Button.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Edit.h"

@@ -1,7 +1,7 @@
 // Question 5: Baden's arch-enemy, chosen from four.
 #pragma once
 
-#include "app/QuizState.h"
+#include "dialogs/QuizState.h"
 #include "toolkit/Button.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"

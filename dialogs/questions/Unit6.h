@@ -1,7 +1,7 @@
 // Question 6: which countries border Baden? Seven check boxes, any number ticked.
 #pragma once
 
-#include "app/QuizState.h"
+#include "dialogs/QuizState.h"
 #include "toolkit/Button.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"

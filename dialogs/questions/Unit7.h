@@ -1,7 +1,7 @@
 // Question 7: why the Rhine is grey at Mannheim, chosen from four reasons.
 #pragma once
 
-#include "app/QuizState.h"
+#include "dialogs/QuizState.h"
 #include "toolkit/Button.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"

@@ -1,7 +1,7 @@
 // Question 8: the colours of Baden's flag, chosen from five.
 #pragma once
 
-#include "app/QuizState.h"
+#include "dialogs/QuizState.h"
 #include "toolkit/Button.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"

@@ -1,7 +1,7 @@
 // Question 9: what a "Wagges" is, chosen from five meanings.
 #pragma once
 
-#include "app/QuizState.h"
+#include "dialogs/QuizState.h"
 #include "toolkit/Button.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"

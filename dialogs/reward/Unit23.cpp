@@ -4,10 +4,6 @@
 
 #include "toolkit/Printer.h"
 
-#include <QCoreApplication>
-#include <QExposeEvent>
-#include <QWindow>
-
 using namespace toolkit;
 using namespace Qt::StringLiterals;
 
@@ -54,15 +50,7 @@ void TFUrkunde::FormActivate() {
     LName->setCaption(state_.UrkundenName);
     LDatum->setCaption(Printer::shortDateToday());
     state_.Schritt = Step::Glueckwunsch;
-    if (state_.UrkundeDrucken == 1) {
-        drawNow();
-        Printer::printToFit(Printer::renderClientArea(this));
-    }
-}
-
-// The activation hook runs on the sheet's first expose, before Qt has drawn it. Printing waits for
-// the print service, so the sheet, filled in, is drawn before: Qt handles its expose right now.
-void TFUrkunde::drawNow() {
-    QExposeEvent expose{QRegion(rect())};
-    QCoreApplication::sendEvent(windowHandle(), &expose);
+    // Printing waits for the print service: the player sees the sheet, filled in, first.
+    if (state_.UrkundeDrucken == 1)
+        whenDrawn([this] { Printer::printToFit(Printer::renderClientArea(this)); });
 }

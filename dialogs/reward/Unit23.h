@@ -2,7 +2,7 @@
 // printed to fit one page. It has no buttons; its close box leads back to the congratulations.
 #pragma once
 
-#include "app/QuizState.h"
+#include "dialogs/QuizState.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"
 
@@ -27,7 +27,6 @@ public:
 
 private:
     void FormActivate();
-    void drawNow();
 
     QuizState& state_;
 };

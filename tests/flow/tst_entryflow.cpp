@@ -233,7 +233,7 @@ private Q_SLOTS:
         program = std::make_unique<Velmorant>(Velmorant::Creation::WelcomeFirst);
         QVERIFY(!program->FFrage1 && !program->FText2 && !program->FUrkunde);
         program->FVelmorant->show();
-        program->createDialogsAfterFirstPaint();
+        program->createDialogsAfterFirstFrame();
         QVERIFY(QTest::qWaitForWindowExposed(program->FVelmorant.get()));
         QTRY_VERIFY(program->FUrkunde);
         const QList<int32_t> steps{0,  1,  2,  3,  4,  5,  6,  7,  8,   9,   10, 11,
@@ -275,7 +275,7 @@ private Q_SLOTS:
         program.reset();
         program = std::make_unique<Velmorant>(Velmorant::Creation::WelcomeFirst);
         program->FVelmorant->show();
-        program->createDialogsAfterFirstPaint();
+        program->createDialogsAfterFirstFrame();
         QVERIFY(!program->FPasswort && !program->FText2);
         FlowRobot robot(script);
         QTest::keyClick(program->FVelmorant.get(), Qt::Key(key));

@@ -1,11 +1,11 @@
 // The form toolkit's promises, checked with real key and mouse events on small forms of our own.
 #include "support/FlowRobot.h"
-#include "toolkit/AfterNextFrame.h"
 #include "toolkit/Application.h"
 #include "toolkit/Button.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Edit.h"
 #include "toolkit/Error.h"
+#include "toolkit/FirstFrame.h"
 #include "toolkit/Form.h"
 #include "toolkit/MessageBox.h"
 
@@ -395,68 +395,78 @@ private Q_SLOTS:
         QCOMPARE(robot.unexpected, QStringList());
     }
 
-    // Clean-ups wait for the first frame of the next window shown: a window already on screen
-    // exposed again does not count, and work handed in by such work waits for the frame after.
-    // At the application's end nothing is left undone; without an application object, work runs
-    // at once.
-    void cleanUpsWaitForTheNextFrame() {
-        QStringList done;
-        mainForm->show();
-        QVERIFY(QTest::qWaitForWindowExposed(mainForm.get()));
-        AfterNextFrame::run([&done] {
-            done << u"first"_s;
-            AfterNextFrame::run([&done] { done << u"second"_s; });
-        });
-        QExposeEvent again{QRegion(0, 0, 10, 10)};
-        QCoreApplication::sendEvent(mainForm->windowHandle(), &again);
-        QCoreApplication::processEvents();
-        QCOMPARE(done, QStringList());
+    // What waits for a window's first frame waits for the first expose after a showing the
+    // program asked for: before Qt draws it, or from the event loop after. A window that is
+    // merely exposed again runs nothing; each showing arms the watch anew, also when the native
+    // window has been made anew in between; what is handed in once the frame is out runs at the
+    // next turn of the event loop; a showing hidden before its frame drops what belonged to it.
+    void firstFrameOfEachShowing() {
+        struct Recreatable : Sample {
+            using QWidget::destroy;
+        } form;
+        QStringList seen;
+        const auto watch = [&](const QString& what) {
+            atFirstFrame(&form, FrameMoment::BeforeDrawn, [&seen, what] { seen << what + u" before"_s; });
+            atFirstFrame(&form, FrameMoment::AfterDrawn, [&seen, what] { seen << what + u" after"_s; });
+        };
+        const auto exposeAgain = [&form] {
+            QExposeEvent again{QRegion(0, 0, 10, 10)};
+            QCoreApplication::sendEvent(form.windowHandle(), &again);
+            QCoreApplication::processEvents();
+        };
 
-        Sample next;
-        next.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&next));
-        QTRY_COMPARE(done, QStringList{u"first"_s});
-        QCoreApplication::processEvents();
-        QCOMPARE(done, QStringList{u"first"_s});
-        next.hide();
-        next.show();
-        QTRY_COMPARE(done, (QStringList{u"first"_s, u"second"_s}));
+        watch(u"first"_s);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_COMPARE(seen, (QStringList{u"first before"_s, u"first after"_s}));
 
-        AfterNextFrame::run([&done] { done << u"at the end"_s; });
-        mainForm.reset();
-        app.reset();
-        QCOMPARE(done.last(), u"at the end"_s);
-        AfterNextFrame::run([&done] { done << u"at once"_s; });
-        QCOMPARE(done.last(), u"at once"_s);
+        atFirstFrame(&form, FrameMoment::BeforeDrawn, [&seen] { seen << u"second before"_s; });
+        exposeAgain();
+        QCOMPARE(seen.size(), 2);
+        atFirstFrame(&form, FrameMoment::AfterDrawn, [&seen] { seen << u"already drawn"_s; });
+        QCOMPARE(seen.size(), 2);
+        QTRY_COMPARE(seen.last(), u"already drawn"_s);
+
+        form.hide();
+        form.destroy(); // the next showing makes a new native window
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_COMPARE(seen.last(), u"second before"_s);
+        QCOMPARE(form.activations, 2);
+
+        form.hide();
+        watch(u"third"_s);
+        form.show();
+        form.hide();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_COMPARE(seen.last(), u"third after"_s);
+        QVERIFY(!seen.contains(u"third before"_s));
+        QCOMPARE(form.activations, 3);
     }
 
-    // A closed message box is taken down once the next window has drawn its first frame, or at
-    // the application's end, whichever comes first.
-    void closedMessageBoxGoesAfterTheNextFrame() {
-        const auto boxes = [] {
-            const QWidgetList windows = QApplication::topLevelWidgets();
-            return std::count_if(windows.begin(), windows.end(),
-                                 [](QWidget* window) { return qobject_cast<QMessageBox*>(window); });
-        };
-        {
-            FlowRobot robot({R::key(Qt::Key_Return)});
-            showMessage(u"Gut! Und weiter geht´s!"_s);
-            QCOMPARE(robot.unexpected, QStringList());
-        }
-        QCoreApplication::processEvents();
-        QCOMPARE(boxes(), 1);
-        mainForm->show();
-        QVERIFY(QTest::qWaitForWindowExposed(mainForm.get()));
-        QTRY_COMPARE(boxes(), 0);
-        {
-            FlowRobot robot({R::key(Qt::Key_Return)});
-            showError(u"Die Datei fehlt"_s);
-            QCOMPARE(robot.unexpected, QStringList());
-        }
-        QCOMPARE(boxes(), 1);
-        mainForm.reset();
-        app.reset();
-        QCOMPARE(boxes(), 0);
+    // An error raised by the activation hook is shown once the form's first frame has been
+    // drawn: the box never opens from inside the drawing of the frame it interrupts.
+    void activationErrorAfterTheFirstFrame() {
+        struct Failing : Sample {
+            Failing() {
+                onActivate([] { throw Error(u"Die Datei fehlt"_s); });
+            }
+            void paintEvent(QPaintEvent* event) override {
+                painted = true;
+                Sample::paintEvent(event);
+            }
+            bool painted = false;
+        } form;
+        bool paintedBeforeBox = false;
+        FlowRobot robot({{[&](QWidget* box) {
+            paintedBeforeBox = form.painted;
+            QTest::keyClick(box, Qt::Key_Return);
+        }}});
+        form.show();
+        QTRY_COMPARE(robot.transcript, QStringList{u"Die Datei fehlt."_s});
+        QVERIFY(paintedBeforeBox);
+        QCOMPARE(robot.unexpected, QStringList());
     }
 
     // Preparing a form for its first showing makes its native window and nothing anyone can see:

@@ -237,7 +237,6 @@ private Q_SLOTS:
     void cleanupTestCase();
     void synthesiserIsNotLoadedBeforeFirstOpen();
     void preparingLoadsOnlyTheSynthesiser();
-    void preparedForOneTunePlaysAnother();
     void refusesWhatItCannotPlay_data();
     void refusesWhatItCannotPlay();
     void playsToTheSoundServer();
@@ -644,31 +643,6 @@ void TestMediaPlayer::largestAcceptedFileKeepsMemoryBounded() {
     const qint64 grown = statusKb("VmHWM") - before;
     qInfo("the largest accepted file raised the peak by %lld KB", grown);
     QVERIFY2(grown < 64 * 1024, qPrintable(u"%1 KB"_s.arg(grown)));
-}
-
-// Prepared for one tune, the player still plays another that the file holds by the open: the
-// instruments the new one needs are loaded then.
-void TestMediaPlayer::preparedForOneTunePlaysAnother() {
-    if (server_.isEmpty())
-        QSKIP(qPrintable(serverFailure_));
-    QVERIFY(writeFile(u"changing.mid"_s, organFile(96)));
-    MediaPlayer player;
-    player.setFileName(u"changing.mid"_s);
-    player.prepare();
-    QVERIFY(QTest::qWaitFor(isFluidSynthMapped, 5000));
-    QThread::msleep(200); // the organ is loaded by now
-    QVERIFY(writeFile(u"changing.mid"_s,
-                      header(0, 1) +
-                          chunk("MTrk", bytes({0x00, 0x99, 38, 120, 0x60, 0x89, 38, 0}) + endOfTrack)));
-    const QString wav = dir_.filePath(u"changing.wav"_s);
-    Recording recording(server_, sink_, wav);
-    QVERIFY(recording.waitUntilRecording());
-    QCOMPARE(openError(player), QString());
-    player.play();
-    QThread::msleep(800);
-    recording.stop();
-    const double level = maxLevel(wav);
-    QVERIFY2(level > 0.01, qPrintable(u"the drum was not heard (sox max level %1)"_s.arg(level)));
 }
 
 void TestMediaPlayer::preparingLoadsOnlyTheSynthesiser() {
