@@ -28,6 +28,7 @@
 #include "toolkit/MessageBox.h"
 
 #include <QFileInfo>
+#include <QIcon>
 
 using namespace toolkit;
 using namespace Qt::StringLiterals;
@@ -39,6 +40,15 @@ template <typename Dialog, typename... Arguments>
 Form* created(std::unique_ptr<Dialog>& slot, Arguments&... arguments) {
     slot = std::make_unique<Dialog>(arguments...);
     return slot.get();
+}
+
+// Pre-rendered from the shield drawing (scripts/render-assets): four small PNGs decode faster than
+// an SVG renderer loads.
+QIcon windowIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 64, 128})
+        icon.addFile(u":/assets/images/icon-%1.png"_s.arg(size));
+    return icon;
 }
 
 bool isHiddenList(int32_t step) {
@@ -121,7 +131,7 @@ void TFVelmorant::FormActivate() {
     state_.MusikDa = QFileInfo(u"musik1.mid"_s).isFile();
 }
 
-Velmorant::Velmorant(Creation creation) : application(u"Der Velmorant"_s, QIcon()) {
+Velmorant::Velmorant(Creation creation) : application(u"Der Velmorant"_s, windowIcon()) {
     FVelmorant = std::make_unique<TFVelmorant>(state, *this);
     // clang-format off
     pendingDialogs_.add([this] { return created(FFrage1, state); });

@@ -4,7 +4,6 @@
 #include "toolkit/FirstFrame.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -74,10 +73,9 @@ private:
         armed_ = false;
         if (afterDrawn_.empty())
             return;
-        // The expose draws the frame once this filter has let it through; sync() hands it to the
-        // display server before the actions run.
+        // The expose draws the frame once this filter has let it through. The actions come next,
+        // as posted events, which the event loop handles before any input that follows.
         QTimer::singleShot(0, this, [actions = std::exchange(afterDrawn_, {})] {
-            QGuiApplication::sync();
             for (const std::function<void()>& action : actions)
                 action();
         });

@@ -16,7 +16,7 @@ enum class FrameMoment {
     // in the first picture. The action runs inside Qt's handling of the expose, so it must not
     // wait for anything or open a window.
     BeforeDrawn,
-    // From the event loop, once the frame has reached the display server.
+    // From the event loop, once the frame has been drawn, before the input that follows it.
     AfterDrawn,
 };
 

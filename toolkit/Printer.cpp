@@ -52,7 +52,8 @@ int roundedQuotient(qint64 numerator, qint64 denominator) {
 // The libcups functions we use. Loaded at the first print, so that start-up never maps the library.
 #define CUPS_FUNCTIONS(F)                                                                                    \
     F(cupsServer)                                                                                            \
-    F(ippPort) F(cupsEncryption) F(cupsUser) F(httpConnect2) F(httpSetTimeout) F(httpClose) F(cupsGetDests2) \
+    F(ippPort)                                                                                               \
+    F(cupsEncryption) F(cupsUser) F(httpConnect2) F(httpSetTimeout) F(httpClose) F(cupsGetDests2)            \
         F(cupsGetDest) F(cupsGetOption) F(cupsFreeDests) F(cupsCopyDestInfo) F(cupsFreeDestInfo)             \
             F(cupsGetDestMediaByName) F(cupsGetDestMediaDefault) F(cupsFindDestDefault) F(ippGetResolution)  \
                 F(ippGetString) F(cupsAddOption) F(cupsFreeOptions) F(cupsCreateJob) F(cupsStartDocument)    \
