@@ -662,7 +662,7 @@ void Reward::musicFailureAfterTheDialogHasClosed() {
 
     program->state.MusikDa = true;
     const toolkit::MediaPlayer* player = program->FText1->MediaPlayer1;
-    bool openingWhenLeft = false, answeredAfterwards = false;
+    bool openingWhenLeft = false, answeredAfterwards = false, boxOverCongratulations = false;
     FlowRobot robot({{[&](QWidget* window) {
                          QVERIFY(QTest::qWaitFor([player] { return player->isOpening(); }, 10000));
                          openingWhenLeft = player->isOpening();
@@ -672,16 +672,22 @@ void Reward::musicFailureAfterTheDialogHasClosed() {
                          answeredAfterwards = QTest::qWaitFor([player] { return !player->isOpening(); }, 30000);
                          QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
                      }},
-                     R::key(Qt::Key_Return),
+                     {[&](QWidget* box) {
+                         boxOverCongratulations =
+                             program->FText1->isShowingModally() && !program->FName->isVisible();
+                         QTest::keyClick(box, Qt::Key_Return);
+                     }},
                      R::key(Qt::Key_E, Qt::AltModifier),
                      R::key(Qt::Key_Return)});
     driveFrom(Step::Glueckwunsch, robot);
     QVERIFY(openingWhenLeft);
     QVERIFY(answeredAfterwards);
     QCOMPARE(robot.unexpected, QStringList());
-    const QString failure = robot.transcript.value(3);
-    QVERIFY2(failure.contains(u"Soundserver"_s), qPrintable(failure));
-    QCOMPARE(robot.transcript, (QStringList{congratulations, nameEntry, congratulations, failure, membership}));
+    // The box comes up as the congratulations are shown again, before the robot sees them.
+    const QString failure = robot.transcript.value(2);
+    QVERIFY2(failure.contains(u"Soundserver"_s), qPrintable(robot.transcript.join(u" / "_s)));
+    QCOMPARE(robot.transcript, (QStringList{congratulations, nameEntry, failure, congratulations, membership}));
+    QVERIFY(boxOverCongratulations);
     QVERIFY(program->state.MusikAusstehend);
 }
 
