@@ -272,15 +272,14 @@ void Controls::tabOrder() {
         QVERIFY(QTest::qWaitForWindowActive(welcome));
         look(welcome);
     } else {
-        const QStringList transcript = askAsDriver(*program, window(step), step,
-                                                   {{[&](QWidget* shown) {
-                                                       look(shown);
-                                                       shown->close();
-                                                   }}},
-                                                   1);
-        QCOMPARE(transcript.size(), 1);
+        const R::Step lookAndClose{[&](QWidget* shown) {
+            look(shown);
+            shown->close();
+        }};
+        QCOMPARE(askAsDriver(*program, window(step), step, {lookAndClose}, 1).size(), 1);
     }
-    const QString expectedFirst = describe(walk.firstFocus, walk.order + QList<Named>{{u"first"_s, walk.firstFocus}});
+    const QString expectedFirst =
+        describe(walk.firstFocus, walk.order + QList<Named>{{u"first"_s, walk.firstFocus}});
     QCOMPARE(firstFocus, expectedFirst);
     QCOMPARE(forward, names(walk.order));
     QCOMPARE(backward, names(walk.order));
@@ -378,7 +377,7 @@ void Controls::hints() {
     }
     for (QWidget* extra : carrying)
         faults << u"a %1 carries the hint \"%2\""_s.arg(QLatin1StringView(extra->metaObject()->className()),
-                                                       extra->toolTip());
+                                                        extra->toolTip());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
 }
 
@@ -574,7 +573,8 @@ void Controls::fonts() {
     QStringList faults;
     QList<QWidget*> unlisted;
     for (QWidget* control : window->findChildren<QWidget*>())
-        if (qobject_cast<QLabel*>(control) && !qobject_cast<toolkit::Picture*>(control) && !control->isWindow())
+        if (qobject_cast<QLabel*>(control) && !qobject_cast<toolkit::Picture*>(control) &&
+            !control->isWindow())
             unlisted << control;
     for (QLineEdit* field : window->findChildren<QLineEdit*>())
         unlisted << field;
@@ -582,16 +582,18 @@ void Controls::fonts() {
         unlisted.removeOne(row.control);
         const QFont font = row.control->font();
         const QColor ink = row.control->palette().color(row.control->foregroundRole());
-        const QColor colour = row.look.colour.isValid() ? row.look.colour
-                                                        : QApplication::palette().color(QPalette::WindowText);
-        const auto seen = [](const QString& face, int pixels, bool bold, bool underlined, const QColor& colour) {
+        const QColor colour =
+            row.look.colour.isValid() ? row.look.colour : QApplication::palette().color(QPalette::WindowText);
+        const auto seen = [](const QString& face, int pixels, bool bold, bool underlined,
+                             const QColor& colour) {
             return u"\"%1\" %2 px%3%4 %5"_s.arg(face)
                 .arg(pixels)
                 .arg(bold ? u" bold"_s : QString())
                 .arg(underlined ? u" underlined"_s : QString())
                 .arg(colour.name());
         };
-        const QString designed = seen(row.look.face, row.look.pixels, row.look.bold, row.look.underlined, colour);
+        const QString designed =
+            seen(row.look.face, row.look.pixels, row.look.bold, row.look.underlined, colour);
         const QString shown = seen(font.family(), font.pixelSize(), font.bold(), font.underline(), ink);
         if (shown != designed)
             faults << u"%1: %2 instead of %3"_s.arg(row.name, shown, designed);
@@ -640,18 +642,17 @@ void Controls::escapeWithoutCancelButton() {
     bool stillOpen = false;
     QWidget* focusBefore = nullptr;
     QWidget* focusAfter = nullptr;
-    const QStringList transcript = askAsDriver(*program, dialog, step,
-                                               {{[&](QWidget* shown) {
-                                                    focusBefore = shown->focusWidget();
-                                                    QTest::keyClick(focusBefore, Qt::Key_Escape);
-                                                },
-                                                 true},
-                                                {[&](QWidget* shown) {
-                                                    stillOpen = shown == dialog && dialog->isVisible();
-                                                    focusAfter = shown->focusWidget();
-                                                    shown->close();
-                                                }}},
-                                               1);
+    const R::Step escape{[&](QWidget* shown) {
+                             focusBefore = shown->focusWidget();
+                             QTest::keyClick(focusBefore, Qt::Key_Escape);
+                         },
+                         true};
+    const R::Step look{[&](QWidget* shown) {
+        stillOpen = shown == dialog && dialog->isVisible();
+        focusAfter = shown->focusWidget();
+        shown->close();
+    }};
+    const QStringList transcript = askAsDriver(*program, dialog, step, {escape, look}, 1);
     QCOMPARE(transcript, QStringList{u"[%1]"_s.arg(dialog->windowTitle())});
     QVERIFY(stillOpen);
     QVERIFY(focusBefore);
@@ -668,13 +669,11 @@ void Controls::oversizedWindowsStayOnScreen() {
     toolkit::Form wide(u"Breit"_s, {area.width() + 300, 100});
     for (toolkit::Form* form : {&tall, &wide}) {
         QRect outer;
-        const QStringList transcript = askAsDriver(*program, form, Step::Urkunde,
-                                                   {{[&](QWidget* shown) {
-                                                       outer = shown->frameGeometry();
-                                                       shown->close();
-                                                   }}},
-                                                   1);
-        QCOMPARE(transcript.size(), 1);
+        const R::Step measure{[&outer](QWidget* shown) {
+            outer = shown->frameGeometry();
+            shown->close();
+        }};
+        QCOMPARE(askAsDriver(*program, form, Step::Urkunde, {measure}, 1).size(), 1);
         const QString where = u"%1 at %2,%3"_s.arg(form->windowTitle()).arg(outer.left()).arg(outer.top());
         QVERIFY2(outer.top() >= area.top() && outer.left() >= area.left(), qPrintable(where));
         const QPoint offCentre = outer.center() - area.center();

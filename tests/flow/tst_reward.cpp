@@ -18,8 +18,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <csignal>
 #include <QTest>
+#include <csignal>
 #include <unistd.h>
 
 using Steps = QList<FlowRobot::Step>;
@@ -669,7 +669,8 @@ void Reward::musicFailureAfterTheDialogHasClosed() {
                          QTest::keyClick(window, Qt::Key_U, Qt::AltModifier);
                      }},
                      {[&](QWidget* window) {
-                         answeredAfterwards = QTest::qWaitFor([player] { return !player->isOpening(); }, 30000);
+                         answeredAfterwards =
+                             QTest::qWaitFor([player] { return !player->isOpening(); }, 30000);
                          QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
                      }},
                      {[&](QWidget* box) {
@@ -686,7 +687,8 @@ void Reward::musicFailureAfterTheDialogHasClosed() {
     // The box comes up as the congratulations are shown again, before the robot sees them.
     const QString failure = robot.transcript.value(2);
     QVERIFY2(failure.contains(u"Soundserver"_s), qPrintable(robot.transcript.join(u" / "_s)));
-    QCOMPARE(robot.transcript, (QStringList{congratulations, nameEntry, failure, congratulations, membership}));
+    QCOMPARE(robot.transcript,
+             (QStringList{congratulations, nameEntry, failure, congratulations, membership}));
     QVERIFY(boxOverCongratulations);
     QVERIFY(program->state.MusikAusstehend);
 }

@@ -399,8 +399,9 @@ private Q_SLOTS:
         QVERIFY2(qAbs((right - left) - (aloneRight - aloneLeft)) <= 1,
                  qPrintable(u"ink %1 px wide instead of %2"_s.arg(right - left).arg(aloneRight - aloneLeft)));
         QVERIFY(left >= label->x());
-        QVERIFY2(right <= label->geometry().right() && label->geometry().right() - right <= 3,
-                 qPrintable(u"the text ends at %1, the label at %2"_s.arg(right).arg(label->geometry().right())));
+        QVERIFY2(
+            right <= label->geometry().right() && label->geometry().right() - right <= 3,
+            qPrintable(u"the text ends at %1, the label at %2"_s.arg(right).arg(label->geometry().right())));
     }
 
     // The first showing centres the form; later showings keep where it was moved.
