@@ -57,6 +57,13 @@ QByteArray organMidi() {
     return file + track;
 }
 
+// Puts the organ chord where the program looks for its music.
+bool placeOrganMidi() {
+    QFile music(u"musik1.mid"_s);
+    const QByteArray tune = organMidi();
+    return music.open(QIODevice::WriteOnly | QIODevice::Truncate) && music.write(tune) == tune.size();
+}
+
 // A change to one of the two name fields, made with real keys or a real paste.
 struct NameEdit {
     enum Kind { Type, Paste, Erase } kind;
@@ -615,10 +622,7 @@ void Reward::missingMusicIsReportedAtEachShowing() {
 void Reward::musicStartsOncePerRun() {
     if (!soundFailure_.isEmpty())
         QSKIP(qPrintable(soundFailure_));
-    QFile music(u"musik1.mid"_s);
-    QVERIFY(music.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    music.write(organMidi());
-    music.close();
+    QVERIFY(placeOrganMidi());
     program->state.MusikDa = true;
     // After the first showing the file turns to rubbish: opening it again would be an error box.
     FlowRobot robot({{[this](QWidget* window) {
@@ -648,10 +652,7 @@ void Reward::musicStartsOncePerRun() {
 void Reward::musicFailureAfterTheDialogHasClosed() {
     if (!soundFailure_.isEmpty())
         QSKIP(qPrintable(soundFailure_));
-    QFile music(u"musik1.mid"_s);
-    QVERIFY(music.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    music.write(organMidi());
-    music.close();
+    QVERIFY(placeOrganMidi());
     auto removeMusic = qScopeGuard([] { QFile::remove(u"musik1.mid"_s); });
     QFile pidFile(soundDir_ + u"/pulseaudio.pid"_s);
     QVERIFY(pidFile.open(QIODevice::ReadOnly));
