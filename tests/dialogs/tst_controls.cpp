@@ -80,10 +80,6 @@ struct TabWalk {
     QList<Named> order;
 };
 
-void typeInto(QWidget* field, const QString& text) {
-    FlowRobot::typeText(field, text);
-}
-
 void clickOn(QWidget* control) {
     QTest::mouseClick(control, Qt::LeftButton);
 }
@@ -205,27 +201,27 @@ void Controls::tabOrder_data() {
          {u"OK"_s, q6->BtnOK}, {u"Aufgeben"_s, q6->BtnAufgeben}}};
     // The free-text questions: the field, OK, the give-up button, wherever the field lies.
     QTest::newRow("question 4") << 4
-        << TabWalk{[](Velmorant& v) { typeInto(v.FFrage4->EMannheim, u"x"_s); }, p.FFrage4->EMannheim,
+        << TabWalk{[](Velmorant& v) { R::typeText(v.FFrage4->EMannheim, u"x"_s); }, p.FFrage4->EMannheim,
         {{u"field"_s, p.FFrage4->EMannheim}, {u"OK"_s, p.FFrage4->BtnOk}, {u"Aufgeben"_s, p.FFrage4->BBAbbrechen}}};
     QTest::newRow("question 10") << 10
-        << TabWalk{[](Velmorant& v) { typeInto(v.FFrage10->EMorlak, u"x"_s); }, p.FFrage10->EMorlak,
+        << TabWalk{[](Velmorant& v) { R::typeText(v.FFrage10->EMorlak, u"x"_s); }, p.FFrage10->EMorlak,
         {{u"field"_s, p.FFrage10->EMorlak}, {u"OK"_s, p.FFrage10->BtnOK}, {u"Aufgeben"_s, p.FFrage10->BtnAufgeben}}};
     QTest::newRow("question 11") << 11
-        << TabWalk{[](Velmorant& v) { typeInto(v.FFrage11->ESachsen, u"x"_s); }, p.FFrage11->ESachsen,
+        << TabWalk{[](Velmorant& v) { R::typeText(v.FFrage11->ESachsen, u"x"_s); }, p.FFrage11->ESachsen,
         {{u"field"_s, p.FFrage11->ESachsen}, {u"OK"_s, p.FFrage11->BtnOK}, {u"Aufgeben"_s, p.FFrage11->BtnAufgeben}}};
     QTest::newRow("question 12") << 12
-        << TabWalk{[](Velmorant& v) { typeInto(v.FFrage12->EOffenburg, u"x"_s); }, p.FFrage12->EOffenburg,
+        << TabWalk{[](Velmorant& v) { R::typeText(v.FFrage12->EOffenburg, u"x"_s); }, p.FFrage12->EOffenburg,
         {{u"field"_s, p.FFrage12->EOffenburg}, {u"OK"_s, p.FFrage12->BtnOK}, {u"Aufgeben"_s, p.FFrage12->BBAufgeben}}};
     QTest::newRow("question 13") << 13
-        << TabWalk{[](Velmorant& v) { typeInto(v.FFrage13->EDenken, u"x"_s); }, p.FFrage13->EDenken,
+        << TabWalk{[](Velmorant& v) { R::typeText(v.FFrage13->EDenken, u"x"_s); }, p.FFrage13->EDenken,
         {{u"field"_s, p.FFrage13->EDenken}, {u"OK"_s, p.FFrage13->BtnOK}, {u"Aufgeben"_s, p.FFrage13->BtnAufgeben}}};
     QTest::newRow("question 15") << 15
-        << TabWalk{[](Velmorant& v) { typeInto(v.FFrage15->ERastatt, u"x"_s); }, p.FFrage15->ERastatt,
+        << TabWalk{[](Velmorant& v) { R::typeText(v.FFrage15->ERastatt, u"x"_s); }, p.FFrage15->ERastatt,
         {{u"field"_s, p.FFrage15->ERastatt}, {u"OK"_s, p.FFrage15->BtnOK}, {u"Aufgeben"_s, p.FFrage15->BitBtn2}}};
     QTest::newRow("question 14") << 14
         << TabWalk{[](Velmorant& v) {
-                       typeInto(v.FFrage14->EUffschnidd, u"x"_s);
-                       typeInto(v.FFrage14->EAufschnitt, u"x"_s);
+                       R::typeText(v.FFrage14->EUffschnidd, u"x"_s);
+                       R::typeText(v.FFrage14->EAufschnitt, u"x"_s);
                    }, p.FFrage14->EUffschnidd,
         {{u"dialect"_s, p.FFrage14->EUffschnidd}, {u"standard German"_s, p.FFrage14->EAufschnitt},
          {u"OK"_s, p.FFrage14->BtnOK}, {u"Aufgeben"_s, p.FFrage14->BtnAufgeben}}};
@@ -233,8 +229,8 @@ void Controls::tabOrder_data() {
         {{u"Urkunde"_s, p.FText1->BtnUrkunde}, {u"Ende"_s, p.FText1->BtnOK}}};
     QTest::newRow("name entry") << int(Step::NamensEingabe)
         << TabWalk{[](Velmorant& v) {
-                       typeInto(v.FName->EVorname, u"Karl"_s);
-                       typeInto(v.FName->ENachname, u"Drais"_s);
+                       R::typeText(v.FName->EVorname, u"Karl"_s);
+                       R::typeText(v.FName->ENachname, u"Drais"_s);
                    }, p.FName->EVorname,
         {{u"Vorname"_s, p.FName->EVorname}, {u"Nachname"_s, p.FName->ENachname},
          {u"Drucken"_s, p.FName->BtnPrint}, {u"Nur Anzeigen"_s, p.FName->BtnShow},
@@ -259,7 +255,7 @@ void Controls::tabOrder() {
     QString firstFocus;
     QStringList forward, backward;
     const auto look = [&](QWidget* shown) {
-        firstFocus = describe(shown->focusWidget(), walk.order + QList<Named>{{u"first"_s, walk.firstFocus}});
+        firstFocus = describe(shown->focusWidget(), walk.order);
         walk.prepare(*program);
         walk.order.first().control->setFocus(Qt::TabFocusReason);
         forward = ::walk(shown, walk.order, Qt::Key_Tab);
@@ -278,9 +274,7 @@ void Controls::tabOrder() {
         }};
         QCOMPARE(askAsDriver(*program, window(step), step, {lookAndClose}, 1).size(), 1);
     }
-    const QString expectedFirst =
-        describe(walk.firstFocus, walk.order + QList<Named>{{u"first"_s, walk.firstFocus}});
-    QCOMPARE(firstFocus, expectedFirst);
+    QCOMPARE(firstFocus, describe(walk.firstFocus, walk.order));
     QCOMPARE(forward, names(walk.order));
     QCOMPARE(backward, names(walk.order));
 }
