@@ -26,6 +26,10 @@ namespace {
 const QString verdict =
     u"SIE HABEN DEN TEST LEIDER NICHT BESTANDEN UND ES SOMIT NICHT VERDIENT, DIE BADISCHE STAATSBÜRGERSCHAFT ZU ERHALTEN"_s;
 
+const QString right5 = u"Richtig! Es gibt kein Wesen, das den Badner mehr um seine Rechte beraubt hat, als "
+                       u"der Schwabe. Darum kann man ihn zurecht als Staatsfeind Nr. 1 bezeichnen. Die "
+                       u"Aufgabe war aber auch nicht schwer, oder?"_s;
+
 QString caption(int question) {
     return u"[Frage %1 von 15]"_s.arg(question);
 }
@@ -475,8 +479,7 @@ private Q_SLOTS:
                  }},
                  R::key(Qt::Key_Return)},
                 3);
-        QCOMPARE(transcript.mid(0, 3), (QStringList{caption(5), caption(5), transcript.value(2)}));
-        QVERIFY(transcript.value(2).startsWith(u"Richtig! Es gibt kein Wesen"_s));
+        QCOMPARE(transcript, (QStringList{caption(5), caption(5), right5}));
         QVERIFY(stillChosen);
         QVERIFY(okEnabled);
         QCOMPARE(program->state.Schritt, 6);
@@ -771,10 +774,6 @@ private Q_SLOTS:
         const QString right2 = u"Wäre auch schlimm gewesen, wenn Sie das nicht gewusst hätten!"_s;
         const QString right3 = u"Keine Angst, es wird schon noch schwerer!"_s;
         const QString right4 = u"Gut! Und weiter geht´s!"_s;
-        const QString right5 =
-            u"Richtig! Es gibt kein Wesen, das den Badner mehr um seine Rechte beraubt hat, als "
-            u"der Schwabe. Darum kann man ihn zurecht als Staatsfeind Nr. 1 bezeichnen. Die "
-            u"Aufgabe war aber auch nicht schwer, oder?"_s;
         const QString right6 = u"Sie haben scheinbar einen guten Erdkundelehrer gehabt - Alles richtg - !"_s;
         const QString right7 =
             u"In Maxau ist der Rhein noch blau, in Mannheim wird er grau - Da fließt ja auch der "

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QMessageBox>
+#include <QPainter>
 #include <QStyle>
 #include <QTest>
 #include <algorithm>
@@ -42,6 +43,39 @@ struct Sample : Form {
     QStringList log;
     int activations = 0;
 };
+
+// Keeps a copy of the first frame its window draws, as it goes to the screen: it lies above every
+// other control, so it paints last, when the back buffer holds everything else of the frame.
+class FirstFrameProbe : public QWidget {
+public:
+    explicit FirstFrameProbe(QWidget* window) : QWidget(window) {
+        setGeometry(0, 0, 1, 1);
+        raise();
+    }
+    QImage frame;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        // Drawings of a window not on screen (into a picture of its own) are no frame.
+        const QWindow* handle = window()->windowHandle();
+        if (!frame.isNull() || !handle || !handle->isExposed() || !window()->backingStore())
+            return;
+        if (auto* buffer = dynamic_cast<QImage*>(window()->backingStore()->paintDevice()))
+            frame = buffer->copy(QRect({0, 0}, window()->size())).convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+// The columns from the first to the last that differ from `background` within `rows`.
+std::pair<int, int> inkColumns(const QImage& image, const QColor& background, int top, int bottom) {
+    int first = image.width(), last = -1;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != background) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
 
 } // namespace
 
@@ -339,15 +373,35 @@ private Q_SLOTS:
         QCOMPARE(edit->displayText(), u"******"_s);
     }
 
-    // Labels size themselves and keep their left edge; pictures are drawn unscaled.
-    void labelsAndPictures() {
-        Form form(u"Bild"_s, {200, 100});
+    // Labels size themselves to their text and keep their left edge: the whole text is drawn,
+    // as wide as the font draws it anywhere, and the label ends where its text ends.
+    void labelsSizeThemselves() {
+        Form form(u"Bild"_s, {400, 60});
         auto* label = new Label(&form, {16, 8}, u"kurz"_s);
         const int shortWidth = label->width();
-        label->setCaption(u"ein deutlich längerer Text"_s);
+        const QString text = u"ein deutlich längerer Text"_s;
+        label->setCaption(text);
         QCOMPARE(label->x(), 16);
         QVERIFY(label->width() > shortWidth);
-        QCOMPARE(label->width(), label->sizeHint().width());
+
+        QImage alone(400, 60, QImage::Format_RGB32);
+        alone.fill(Qt::white);
+        QPainter painter(&alone);
+        painter.setFont(label->font());
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(20, 40), text);
+        painter.end();
+        const auto [aloneLeft, aloneRight] = inkColumns(alone, Qt::white, 0, alone.height());
+
+        const QImage drawn = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor background = drawn.pixelColor(drawn.width() - 1, drawn.height() - 1);
+        const auto [left, right] = inkColumns(drawn, background, label->y(), label->geometry().bottom() + 1);
+        QVERIFY2(qAbs((right - left) - (aloneRight - aloneLeft)) <= 1,
+                 qPrintable(u"ink %1 px wide instead of %2"_s.arg(right - left).arg(aloneRight - aloneLeft)));
+        QVERIFY(left >= label->x());
+        QVERIFY2(
+            right <= label->geometry().right() && label->geometry().right() - right <= 3,
+            qPrintable(u"the text ends at %1, the label at %2"_s.arg(right).arg(label->geometry().right())));
     }
 
     // The first showing centres the form; later showings keep where it was moved.
@@ -480,6 +534,8 @@ private Q_SLOTS:
             Picture* picture;
         };
         WithPicture prepared, plain;
+        auto* preparedProbe = new FirstFrameProbe(&prepared);
+        auto* plainProbe = new FirstFrameProbe(&plain);
         prepared.prepareFirstShowing();
         QVERIFY(prepared.testAttribute(Qt::WA_WState_Created));
         QVERIFY(!plain.testAttribute(Qt::WA_WState_Created));
@@ -487,20 +543,28 @@ private Q_SLOTS:
         QCOMPARE(prepared.activations, 0);
         QVERIFY(prepared.picture->pixmap().isNull());
 
-        const auto firstFrame = [](WithPicture& form) {
-            QImage frame;
-            FlowRobot robot({{[&form, &frame](QWidget*) {
+        // The first frame on screen is already the whole form, picture included: the same as
+        // the form drawn anew once it has settled, and the same as an unprepared form's.
+        const auto firstFrame = [](WithPicture& form, FirstFrameProbe* probe) {
+            QImage settled;
+            FlowRobot robot({{[&form, &settled, probe](QWidget*) {
                 QTRY_VERIFY(form.activations == 1);
-                QCoreApplication::processEvents();
-                frame = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+                QTRY_VERIFY(!probe->frame.isNull());
+                settled = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
                 form.close();
             }}});
             form.showModal();
-            return frame;
+            QCOMPARE(robot.unexpected, QStringList());
+            QCOMPARE(probe->frame, settled);
         };
-        const QImage preparedFrame = firstFrame(prepared);
+        firstFrame(prepared, preparedProbe);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!prepared.picture->pixmap().isNull());
-        QCOMPARE(preparedFrame, firstFrame(plain));
+        firstFrame(plain, plainProbe);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(preparedProbe->frame, plainProbe->frame);
     }
 };
 

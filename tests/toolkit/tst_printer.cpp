@@ -319,6 +319,11 @@ void TestPrinter::fitsIntoPrintableArea_data() {
     QTest::newRow("h rounds up: 1.5 becomes 2") << QSize(2, 1) << QSize(3, 10) << QSize(3, 2);
     QTest::newRow("h rounds down below a half: 1.4 becomes 1") << QSize(5, 7) << QSize(1, 10) << QSize(1, 1);
     QTest::newRow("w rounded up to PW: width wins") << QSize(19, 10) << QSize(10, 5) << QSize(10, 5);
+    // Where w only reaches PW by rounding, h is computed anew and differs from PH.
+    QTest::newRow("w rounded up to PW: h from the width, not PH")
+        << QSize(1, 10) << QSize(2, 15) << QSize(2, 20);
+    QTest::newRow("w rounded down to PW: h from the width, not PH")
+        << QSize(1, 10) << QSize(1, 14) << QSize(1, 10);
     QTest::newRow("large sizes do not overflow")
         << QSize(30000, 20000) << QSize(100000, 100000) << QSize(100000, 66667);
     QTest::newRow("empty picture") << QSize(0, 0) << QSize(2480, 3508) << QSize(0, 0);

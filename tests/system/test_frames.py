@@ -1,0 +1,114 @@
+"""The frames the real window manager (openbox) gives the real program's windows: the dialogs can
+be minimised but neither maximised nor resized; the certificate sheet can be resized and
+maximised, and its whole window, frame and title bar included, has the size it is designed with."""
+
+import subprocess
+import sys
+import unittest
+
+from desktop import DesktopSession, start_app
+
+TITLE = "Der Velmorant"
+SHEET = "Urkunde"
+SHEET_OUTER_SIZE = (477, 673)
+# The bits of _MOTIF_WM_HINTS that matter here.
+MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE = 0x08, 0x10
+MWM_DECOR_MENU, MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE = 0x10, 0x20, 0x40
+
+session = None
+
+
+def setUpModule():
+    global session
+    session = unittest.enterModuleContext(DesktopSession())
+
+
+class FramesTest(unittest.TestCase):
+    def setUp(self):
+        self.app = start_app(self, session)
+        self.app.wait_for_window(TITLE, where=lambda window: "Ja, klar!" in window.buttons)
+
+    def focused_property(self, name):
+        """The value of an X property of the window that has the focus, as xprop prints it."""
+        env = session.env
+        window = subprocess.run(["xdotool", "getwindowfocus"], env=env, capture_output=True, text=True, check=True)
+        found = subprocess.run(
+            ["xprop", "-id", window.stdout.strip(), name], env=env, capture_output=True, text=True, check=True
+        ).stdout
+        self.assertIn("=", found, f"the focused window has no {name}: {found.strip()}")
+        return found.split("=", 1)[1]
+
+    def allowed_actions(self):
+        """What the window manager lets the user do with the window that has the focus."""
+        actions = self.focused_property("_NET_WM_ALLOWED_ACTIONS").split(",")
+        return {action.strip().removeprefix("_NET_WM_ACTION_") for action in actions}
+
+    def motif_hints(self):
+        """The functions and decorations the focused window asks for (_MOTIF_WM_HINTS)."""
+        hints = self.focused_property("_MOTIF_WM_HINTS")
+        flags, functions, decorations = (int(value, 0) for value in hints.split(",")[:3])
+        self.assertEqual(flags & 3, 3, f"functions and decorations not both given: {hints.strip()}")
+        return functions, decorations
+
+    def assert_fixed_dialog(self, title):
+        # What the window manager lets the user do...
+        actions = self.allowed_actions()
+        self.assertIn("MINIMIZE", actions, f"{title!r} cannot be minimised: {sorted(actions)}")
+        self.assertIn("CLOSE", actions, f"{title!r} cannot be closed: {sorted(actions)}")
+        for forbidden in ("MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE"):
+            self.assertNotIn(forbidden, actions, f"{title!r} allows {forbidden}: {sorted(actions)}")
+        # ...and what the program asks of any window manager: a system menu and a minimise box,
+        # no maximise box, and no maximising. Openbox alone would refuse to maximise a window of
+        # fixed size even when asked to.
+        functions, decorations = self.motif_hints()
+        self.assertEqual(functions & (MWM_FUNC_MINIMIZE | MWM_FUNC_MAXIMIZE), MWM_FUNC_MINIMIZE, f"{title!r}")
+        wanted = MWM_DECOR_MENU | MWM_DECOR_MINIMIZE
+        self.assertEqual(decorations & (wanted | MWM_DECOR_MAXIMIZE), wanted, f"{title!r}")
+
+    def open_sheet(self):
+        """Passes the test at its last question and shows the certificate without printing."""
+        self.app.key("Return")
+        self.app.wait_for_window("Passworteingabe", where=lambda window: window.fields == [""])
+        self.app.type("5830264")
+        self.app.key("Return")
+        self.app.wait_for_window("DIE LETZE FRAGE")
+        self.assert_fixed_dialog("DIE LETZE FRAGE")
+        self.app.type("Rastatt")
+        self.app.key("Return")
+        self.app.wait_for_message("SIE HABEN ALLE FRAGEN RICHTIG BEANTWORTET!")
+        self.app.key("Return")
+        self.app.wait_for_window("SIE SIND JETZT BADISCHER STAATSBÜRGER")
+        self.app.key("alt+u")
+        self.app.wait_for_window("Velmorant", where=lambda window: window.fields == ["", ""])
+        self.app.type("Erika")
+        self.app.key("Tab")
+        self.app.type("Mustermann")
+        self.app.wait_for_window("Velmorant", where=lambda window: window.buttons.get("Nur Anzeigen"))
+        self.app.key("alt+n")
+        self.app.wait_for_window(SHEET, where=lambda window: "Erika Mustermann" in window.labels)
+
+    def test_dialogs_can_be_minimised_not_maximised(self):
+        self.assert_fixed_dialog(TITLE)
+        self.app.key("Return")
+        self.app.wait_for_window("Passworteingabe")
+        self.assert_fixed_dialog("Passworteingabe")
+
+    def test_certificate_sheet_can_be_resized_and_maximised(self):
+        self.open_sheet()
+        actions = self.allowed_actions()
+        for wanted in ("MINIMIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE", "CLOSE"):
+            self.assertIn(wanted, actions, f"the sheet does not allow {wanted}: {sorted(actions)}")
+
+    # The program sizes the sheet's client area for a frame of its own guess, not for the frame
+    # the window manager draws: under openbox the whole window comes out 471 x 671. (The way to
+    # the sheet is the one the test above takes, which fails if that way breaks.)
+    @unittest.expectedFailure
+    def test_certificate_sheet_has_its_designed_outer_size(self):
+        self.open_sheet()
+        _x, _y, width, height = self.app.focused_frame()
+        print(f"\nthe sheet's whole window: {width} x {height}", file=sys.stderr)
+        self.assertEqual((width, height), SHEET_OUTER_SIZE)
+
+
+if __name__ == "__main__":
+    unittest.main()
