@@ -31,6 +31,11 @@ Form::Form(const QString& caption, QSize clientSize, const Font& font, Frame fra
         app->registerForm(this);
 }
 
+Form::Form(const QString& caption, OuterSize outerSize, const Font& font, Frame frame)
+    : Form(caption, outerSize.size, font, frame) {
+    outerSize_ = outerSize.size;
+}
+
 ModalResult Form::showModal() {
     Application* app = Application::instance();
     if (app && app->isEnding())
@@ -127,7 +132,7 @@ void Form::showEvent(QShowEvent* event) {
     if (!shownBefore_) {
         shownBefore_ = true;
         applyTabOrder();
-        centreOnScreen(this);
+        centreOnScreen(this, outerSize_);
         if (QWidget* first = firstTabStop())
             first->setFocus(Qt::OtherFocusReason);
     } else if (lastFocus_ && lastFocus_->isEnabled() && lastFocus_->isVisibleTo(this)) {

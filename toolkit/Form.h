@@ -34,12 +34,19 @@ enum class Frame {
     Sizeable, // resizable border, minimise and maximise boxes
 };
 
+// A window's size with the window manager's frame and title bar, which differ from one desktop to
+// the next: the client area gets what the frame leaves of it.
+struct OuterSize {
+    QSize size;
+};
+
 class Form : public QDialog {
     Q_OBJECT
 
 public:
     // `clientSize` is the size of the area inside the frame.
     Form(const QString& caption, QSize clientSize, const Font& font = {}, Frame frame = Frame::Fixed);
+    Form(const QString& caption, OuterSize outerSize, const Font& font = {}, Frame frame = Frame::Fixed);
 
     // Shows the form application-modal and waits until it closes. Returns Cancel at once, without
     // showing anything, once the program is ending.
@@ -95,6 +102,7 @@ private:
     bool showingModally_ = false;
     bool shownBefore_ = false;
     Frame frame_;
+    QSize outerSize_; // invalid unless given
     Handler activate_;
     QPointer<Button> defaultButton_;
     QPointer<Button> cancelButton_;

@@ -40,22 +40,29 @@ void place(QWidget* window, const QMargins& frame) {
     window->setGeometry(QRect(outerTopLeft + QPoint(frame.left(), frame.top()), window->size()));
 }
 
+void fitAndPlace(QWidget* window, const QMargins& frame, QSize outerSize) {
+    if (outerSize.isValid())
+        window->resize(outerSize.shrunkBy(frame));
+    place(window, frame);
+}
+
 } // namespace
 
-void centreOnScreen(QWidget* window) {
+void centreOnScreen(QWidget* window, QSize outerSize) {
     const QMargins frame = frameOf(window);
     if (!frame.isNull() || !window->windowHandle()) {
-        place(window, frame);
+        fitAndPlace(window, frame, outerSize);
         return;
     }
-    place(window, lastFrameSeen);
+    fitAndPlace(window, lastFrameSeen, outerSize);
     // Placed again with its own frame, once known, if that differs from the guess.
-    atFirstFrame(window, FrameMoment::BeforeDrawn, [window = QPointer(window), guess = lastFrameSeen] {
-        if (!window)
-            return;
-        if (const QMargins frame = frameOf(window); frame != guess)
-            place(window, frame);
-    });
+    atFirstFrame(window, FrameMoment::BeforeDrawn,
+                 [window = QPointer(window), guess = lastFrameSeen, outerSize] {
+                     if (!window)
+                         return;
+                     if (const QMargins frame = frameOf(window); frame != guess)
+                         fitAndPlace(window, frame, outerSize);
+                 });
 }
 
 } // namespace toolkit

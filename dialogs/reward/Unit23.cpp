@@ -7,16 +7,8 @@
 using namespace toolkit;
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The sheet is designed 477 x 673 with its frame. A sizeable frame of 4 pixels on each side and
-// a 19-pixel title bar leave this client area; the window manager adds its own frame around it.
-constexpr QSize sheetClientSize{469, 646};
-
-} // namespace
-
 TFUrkunde::TFUrkunde(QuizState& state)
-    : Form(u"Urkunde"_s, sheetClientSize, {}, Frame::Sizeable), state_(state) {
+    : Form(u"Urkunde"_s, OuterSize{{477, 673}}, {}, Frame::Sizeable), state_(state) {
     const Font sentence{u"Arial"_s, 19, Regular, Colour::Navy};
     const Font badische{u"Times New Roman"_s, 27, Bold, Colour::Maroon};
     const Font title{u"Times New Roman"_s, 29, Bold, Colour::Maroon};

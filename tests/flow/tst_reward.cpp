@@ -369,7 +369,6 @@ void Reward::sheetShowsNameAndDateOnWhite() {
 
     // The whole window, frame and title bar included, is designed 477 x 673; what is left inside
     // the frame the platform really draws is the client area, and that is what is drawn.
-    QEXPECT_FAIL("", "the client area is sized for a guessed frame, not the one really drawn", Continue);
     QCOMPARE(outer, QSize(477, 673));
     QCOMPARE(picture.size(), urkunde->size());
     QCOMPARE(QColor(picture.pixel(5, 5)), QColor(Qt::white));     // the sheet outside the frame

@@ -99,10 +99,8 @@ class FramesTest(unittest.TestCase):
         for wanted in ("MINIMIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE", "CLOSE"):
             self.assertIn(wanted, actions, f"the sheet does not allow {wanted}: {sorted(actions)}")
 
-    # The program sizes the sheet's client area for a frame of its own guess, not for the frame
-    # the window manager draws: under openbox the whole window comes out 471 x 671. (The way to
-    # the sheet is the one the test above takes, which fails if that way breaks.)
-    @unittest.expectedFailure
+    # The sheet's client area is what the frame the window manager really draws leaves of its
+    # designed outer size.
     def test_certificate_sheet_has_its_designed_outer_size(self):
         self.open_sheet()
         _x, _y, width, height = self.app.focused_frame()

@@ -23,9 +23,10 @@ CONGRATULATIONS = "SIE SIND JETZT BADISCHER STAATSBÜRGER"
 NAME_ENTRY = "Velmorant"
 SHEET = "Urkunde"
 PPD = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"
-# The sheet's client area and the frame lines of its border picture inside it (left, top,
-# right, bottom, exclusive), in screen pixels.
-SHEET_SIZE = (469, 646)
+# The sheet's client area under openbox, its outer 477 x 673 less the frame openbox draws around a
+# sizeable window (left 1, right 1, top 20, bottom 5), and the frame lines of its border picture
+# inside it (left, top, right, bottom, exclusive), in screen pixels.
+SHEET_SIZE = (475, 648)
 BORDER_LINES = (27, 27, 438, 616)
 SAMPLE_RATE = 44100
 
