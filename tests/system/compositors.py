@@ -1,0 +1,338 @@
+"""GNOME's and KDE's window managers as private test sessions: mutter and KWin, each on X11
+(on Xvfb, keys as X events like the openbox sessions) and natively on Wayland (headless).
+
+On X11 the window manager's close command is the EWMH request `_NET_CLOSE_WINDOW` for the
+active window, which is what its close box sends: neither desktop's Alt+F4 is there without the
+rest of the desktop (KDE's global shortcuts are a service of their own).
+
+On Wayland the compositor alone knows which window has the keyboard focus, and neither tells a
+client. The program learns it from the compositor (the toplevel's activated state) and shows it
+as the active window on the accessibility bus, so the focused title is read from there.
+
+- mutter runs as an unprivileged user in the session's own bus. Keys go through its RemoteDesktop
+  D-Bus API, in one session kept open for the whole run: stopping it removes the virtual keyboard
+  and the focus with it. The first key of a new virtual keyboard is lost, so a harmless modifier
+  goes first. Its close command is its own Alt+F4 binding.
+- KWin runs as the unprivileged user too; its installed binary carries a file capability that a
+  container may refuse to execute, so a copy runs. Keys go through `org_kde_kwin_fake_input`,
+  which KWin offers only to a client whose desktop file asks for it: a small client (this module
+  run as a script, as the session's user) stays connected for the whole run and is told key by
+  key. KWin's close command is asked for through its scripting D-Bus API, since its global
+  shortcuts are off.
+"""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+
+from desktop import BUS_TOOLS, DesktopError, DesktopSession, Session, _wait_until
+from wayland import _nobody
+
+SCREEN = (1280, 1024)
+
+# KWin's keyboard has the US layout; its keys by evdev code (the fake input speaks evdev codes).
+_EVDEV = {
+    **{c: 2 + i for i, c in enumerate("1234567890")},
+    **{c: 16 + i for i, c in enumerate("qwertyuiop")},
+    **{c: 30 + i for i, c in enumerate("asdfghjkl")},
+    **{c: 44 + i for i, c in enumerate("zxcvbnm")},
+    "Escape": 1,
+    "BackSpace": 14,
+    "Tab": 15,
+    "Return": 28,
+    "space": 57,
+    "F4": 62,
+    "shift": 42,
+    "ctrl": 29,
+    "alt": 56,
+}
+_MODIFIER_KEYSYMS = {"shift": "Shift_L", "ctrl": "Control_L", "alt": "Alt_L"}
+
+
+def _combination(combination):
+    """("alt", "ctrl"), "e" from xdotool's "ctrl+alt+e"."""
+    *modifiers, key = combination.split("+")
+    return [modifier.lower() for modifier in modifiers], key
+
+
+class _X11Manager(DesktopSession):
+    """Xvfb with another window manager than openbox."""
+
+    def _start_window_manager(self):
+        self._spawn(self.name, self.manager_command)
+        _wait_until(self._manager_running, 30, lambda: f"{self.name}:\n" + self.log(self.name)[-3000:])
+
+    def _manager_running(self):
+        """Whether a window manager announces itself on the root window (EWMH)."""
+        result = subprocess.run(
+            ["xprop", "-root", "-notype", "_NET_SUPPORTING_WM_CHECK"], env=self.env, capture_output=True, text=True
+        )
+        return "window id" in result.stdout
+
+    def close_active_window(self):
+        from Xlib import X, display, protocol
+
+        connection = display.Display(self.env["DISPLAY"])
+        try:
+            root = connection.screen().root
+            active = root.get_full_property(connection.intern_atom("_NET_ACTIVE_WINDOW"), X.AnyPropertyType)
+            if not active or not active.value[0]:
+                raise DesktopError(f"{self.name} names no active window to close")
+            close = protocol.event.ClientMessage(
+                window=active.value[0],
+                client_type=connection.intern_atom("_NET_CLOSE_WINDOW"),
+                data=(32, [X.CurrentTime, 2, 0, 0, 0]),  # 2: asked for by the user
+            )
+            root.send_event(close, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+            connection.sync()
+        finally:
+            connection.close()
+
+
+class MutterX11Session(_X11Manager):
+    """GNOME's window manager on X11."""
+
+    name = "mutter"
+    required_tools = ("mutter", "Xvfb", "setxkbmap", "xdotool", "xprop", *BUS_TOOLS)
+    manager_command = ["mutter", "--x11", "--replace", "--sm-disable"]
+
+
+class KWinX11Session(_X11Manager):
+    """KDE's window manager on X11."""
+
+    name = "kwin"
+    required_tools = ("kwin_x11", "Xvfb", "setxkbmap", "xdotool", "xprop", *BUS_TOOLS)
+    manager_command = ["kwin_x11", "--replace"]
+
+
+class _WaylandCompositor(Session):
+    """A headless compositor and everything of the session run as `nobody`."""
+
+    platform = "wayland"
+    user_id = _nobody()
+
+    def program_env(self):
+        """Qt's Wayland platform leaves protocol objects behind at exit, below any code of ours
+        (see wayland.WaylandSession)."""
+        env = super().program_env()
+        env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"), "detect_leaks=0")))
+        return env
+
+    def _start_display(self):
+        self._spawn(self.name, self.compositor_command())
+        display = os.path.join(self.env["XDG_RUNTIME_DIR"], "wayland-0")
+        _wait_until(lambda: os.path.exists(display), 30, lambda: f"{self.name}:\n" + self.log(self.name)[-3000:])
+        self.env["WAYLAND_DISPLAY"] = "wayland-0"
+        self._start_keyboard()
+
+    def focused_title(self):
+        """The title of the window the compositor has activated, as the program reports it."""
+        import pyatspi
+
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in filter(None, (desktop.getChildAtIndex(i) for i in range(desktop.childCount))):
+            try:
+                for window in filter(None, (app.getChildAtIndex(i) for i in range(app.childCount))):
+                    if window.getState().contains(pyatspi.STATE_ACTIVE):
+                        return window.name
+            except Exception:  # an application that ends meanwhile
+                continue
+        return None
+
+    def type(self, text):
+        for character in text:
+            self.key(character)
+
+
+class MutterWaylandSession(_WaylandCompositor):
+    """GNOME's compositor, headless, keys through its RemoteDesktop D-Bus API."""
+
+    name = "mutter"
+    required_tools = ("mutter", "setpriv", *Session.required_tools)
+
+    def compositor_command(self):
+        width, height = SCREEN
+        return ["mutter", "--wayland", "--headless", "--virtual-monitor", f"{width}x{height}", "--no-x11"]
+
+    def _start_keyboard(self):
+        from gi.repository import Gio
+
+        self._bus = Gio.DBusConnection.new_for_address_sync(
+            self.env["DBUS_SESSION_BUS_ADDRESS"],
+            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+            None,
+            None,
+        )
+        _wait_until(self._remote_desktop_offered, 10, lambda: "mutter's RemoteDesktop:\n" + self.log("mutter"))
+        (path,) = self._call("/org/gnome/Mutter/RemoteDesktop", "org.gnome.Mutter.RemoteDesktop", "CreateSession")
+        self._remote = path
+        self._call(path, "org.gnome.Mutter.RemoteDesktop.Session", "Start")
+        self._keysym("Shift_L")  # swallowed: the first key of a new virtual keyboard
+
+    def _remote_desktop_offered(self):
+        (names,) = self._call("/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames", destination="org.freedesktop.DBus")
+        return "org.gnome.Mutter.RemoteDesktop" in names
+
+    def _call(self, path, interface, method, parameters=None, destination="org.gnome.Mutter.RemoteDesktop"):
+        from gi.repository import Gio
+
+        reply = self._bus.call_sync(destination, path, interface, method, parameters, None, Gio.DBusCallFlags.NONE, 5000, None)
+        return reply.unpack() if reply is not None else ()
+
+    def _keysym(self, name, pressed=(True, False)):
+        from gi.repository import GLib
+        from Xlib import XK
+
+        keysym = XK.string_to_keysym(name) or (ord(name) if len(name) == 1 else 0)
+        if not keysym:
+            raise DesktopError(f"no keysym for {name!r}")
+        for state in pressed:
+            self._call(
+                self._remote,
+                "org.gnome.Mutter.RemoteDesktop.Session",
+                "NotifyKeyboardKeysym",
+                GLib.Variant("(ub)", (keysym, state)),
+            )
+
+    def key(self, *keys):
+        for combination in keys:
+            modifiers, key = _combination(combination)
+            for modifier in modifiers:
+                self._keysym(_MODIFIER_KEYSYMS[modifier], (True,))
+            self._keysym(key)
+            for modifier in reversed(modifiers):
+                self._keysym(_MODIFIER_KEYSYMS[modifier], (False,))
+
+    def close_active_window(self):
+        """mutter's own close binding."""
+        self.key("alt+F4")
+
+    def stop(self):
+        self._bus = None
+        super().stop()
+
+
+class KWinWaylandSession(_WaylandCompositor):
+    """KDE's compositor, headless, keys through KWin's fake input."""
+
+    name = "kwin"
+    required_tools = ("kwin_wayland", "setpriv", *Session.required_tools)
+
+    def _offer_fake_input(self, executable):
+        """Read by KWin as it starts."""
+        # KWin offers its fake input to this interpreter only through a desktop file naming it.
+        applications = os.path.join(self.env["XDG_DATA_HOME"], "applications")
+        os.makedirs(applications, exist_ok=True)
+        with open(os.path.join(applications, "velmorant-test-keyboard.desktop"), "w") as out:
+            out.write(
+                "[Desktop Entry]\nType=Application\nName=Test keyboard\nNoDisplay=true\n"
+                f"Exec={executable}\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n"
+            )
+        subprocess.run(["chown", "-R", f"{self.user_id}:{self.user_id}", os.path.join(self.env["HOME"], ".local")], check=True)
+    def compositor_command(self):
+        self._offer_fake_input(os.path.realpath(sys.executable))
+        # A copy without the file capability, which a container may refuse to execute.
+        copy = os.path.join(self.root, "kwin_wayland")
+        shutil.copy(shutil.which("kwin_wayland"), copy)
+        os.chmod(copy, 0o755)
+        width, height = SCREEN
+        return [copy, "--virtual", "--width", str(width), "--height", str(height), "--no-lockscreen", "--no-global-shortcuts"]
+
+    def _start_keyboard(self):
+        executable = os.path.realpath(sys.executable)
+        display = os.path.join(self.env["XDG_RUNTIME_DIR"], "wayland-0")
+        with open(os.path.join(self.root, "kwin-keyboard.log"), "wb") as log:
+            self._keyboard = subprocess.Popen(
+                self.user_command([executable, os.path.abspath(__file__), display]),
+                env=self.env,
+                stdin=subprocess.PIPE,
+                stdout=subprocess.PIPE,
+                stderr=log,
+                start_new_session=True,
+            )
+        self._processes.append(("kwin-keyboard", self._keyboard))
+        self._tell("ready")
+
+    def _tell(self, line):
+        """Sends one line to the keyboard client and waits until KWin has taken its keys."""
+        try:
+            self._keyboard.stdin.write(line.encode() + b"\n")
+            self._keyboard.stdin.flush()
+            answer = self._keyboard.stdout.readline().decode().strip()
+        except BrokenPipeError:
+            answer = ""
+        if answer != "ok":
+            raise DesktopError(f"KWin's fake input did not take {line!r}: {answer}\n" + self.log("kwin-keyboard"))
+
+    def key(self, *keys):
+        for combination in keys:
+            modifiers, key = _combination(combination)
+            if len(key) == 1 and key.isupper():
+                modifiers, key = [*modifiers, "shift"], key.lower()
+            if key not in _EVDEV:
+                raise DesktopError(f"the test keyboard has no key {key!r}")
+            codes = [_EVDEV[modifier] for modifier in modifiers]
+            self._tell(" ".join(map(str, [*codes, _EVDEV[key]])))
+
+    def close_active_window(self):
+        """KWin's close command for the active window, through its scripting API."""
+        script = os.path.join(self.root, "close-active-window.js")
+        with open(script, "w") as out:
+            out.write("workspace.activeClient.closeWindow();\n")
+        os.chmod(script, 0o644)
+        number = self._bus_call(
+            self.env["DBUS_SESSION_BUS_ADDRESS"],
+            "--dest=org.kde.KWin",
+            "/Scripting",
+            "org.kde.kwin.Scripting.loadScript",
+            f"string:{script}",
+        ).split()[-1:]
+        if not number or not self._bus_call(
+            self.env["DBUS_SESSION_BUS_ADDRESS"], "--dest=org.kde.KWin", f"/Scripting/Script{number[0]}", "org.kde.kwin.Script.run"
+        ) == "":
+            raise DesktopError("KWin's scripting did not run the close command:\n" + self.log("kwin")[-3000:])
+
+
+def _fake_input_keyboard(display):
+    """The keyboard client, run as the session's user: presses the keys of each line read (evdev
+    codes, held in order, released in reverse) and answers "ok" once KWin has taken them."""
+    from wayland import VirtualKeyboard
+
+    class FakeInput(VirtualKeyboard):
+        def __init__(self, socket_path):
+            import socket as sockets
+
+            self._socket = sockets.socket(sockets.AF_UNIX, sockets.SOCK_STREAM)
+            self._socket.connect(socket_path)
+            self._last_id = 1
+            registry = self._new_id()
+            self._send(1, 1, struct.pack("<I", registry))  # get_registry
+            offered = self._roundtrip(registry)
+            self._input = self._bind(registry, offered, "org_kde_kwin_fake_input", 4)
+            name, reason = b"velmorant tests\0", b"keyboard\0"
+            self._send(
+                self._input,
+                0,
+                struct.pack("<I", len(name)) + name + b"\0" * (-len(name) % 4)
+                + struct.pack("<I", len(reason)) + reason + b"\0" * (-len(reason) % 4),
+            )  # authenticate
+            self._roundtrip()
+
+        def press(self, codes):
+            for code in codes:
+                self._send(self._input, 10, struct.pack("<II", code, 1))  # keyboard_key
+            for code in reversed(codes):
+                self._send(self._input, 10, struct.pack("<II", code, 0))
+            self._roundtrip()
+
+    keyboard = FakeInput(display)
+    for line in sys.stdin:
+        if line.strip() != "ready":
+            keyboard.press([int(code) for code in line.split()])
+        print("ok", flush=True)
+
+
+if __name__ == "__main__":
+    _fake_input_keyboard(sys.argv[1])
