@@ -121,6 +121,8 @@ class _WaylandCompositor(Session):
         return env
 
     def _start_display(self):
+        if os.geteuid() != 0:
+            raise DesktopError(f"{self.name} runs as nobody here, and only root can start it so: run the test as root")
         self._spawn(self.name, self.compositor_command())
         display = os.path.join(self.env["XDG_RUNTIME_DIR"], "wayland-0")
         _wait_until(lambda: os.path.exists(display), 30, lambda: f"{self.name}:\n" + self.log(self.name)[-3000:])
@@ -231,6 +233,7 @@ class KWinWaylandSession(_WaylandCompositor):
                 f"Exec={executable}\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n"
             )
         subprocess.run(["chown", "-R", f"{self.user_id}:{self.user_id}", os.path.join(self.env["HOME"], ".local")], check=True)
+
     def compositor_command(self):
         self._offer_fake_input(os.path.realpath(sys.executable))
         # A copy without the file capability, which a container may refuse to execute.
