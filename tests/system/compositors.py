@@ -13,22 +13,21 @@ as the active window on the accessibility bus, so the focused title is read from
   D-Bus API, in one session kept open for the whole run: stopping it removes the virtual keyboard
   and the focus with it. The first key of a new virtual keyboard is lost, so a harmless modifier
   goes first. Its close command is its own Alt+F4 binding.
-- KWin runs as the unprivileged user too; its installed binary carries a file capability that a
-  container may refuse to execute, so a copy runs. Keys go through `org_kde_kwin_fake_input`,
-  which KWin offers only to a client whose desktop file asks for it: a small client (this module
-  run as a script, as the session's user) stays connected for the whole run and is told key by
-  key. KWin's close command is asked for through its scripting D-Bus API, since its global
-  shortcuts are off.
+- KWin runs as the driver's user; its installed binary carries a file capability that a
+  container may refuse to execute, so a copy runs. Keys go through `org_kde_kwin_fake_input`, on
+  one connection kept for the whole run. KWin's close command is asked for through its scripting
+  D-Bus API, since its global shortcuts are off.
 """
 
 import os
 import shutil
+import socket
 import struct
 import subprocess
-import sys
+import time
 
 from desktop import BUS_TOOLS, DesktopError, DesktopSession, Session, _wait_until
-from wayland import _nobody
+from wayland import VirtualKeyboard, _nobody
 
 SCREEN = (1280, 1024)
 
@@ -108,10 +107,9 @@ class KWinX11Session(_X11Manager):
 
 
 class _WaylandCompositor(Session):
-    """A headless compositor and everything of the session run as `nobody`."""
+    """A headless compositor."""
 
     platform = "wayland"
-    user_id = _nobody()
 
     def program_env(self):
         """Qt's Wayland platform leaves protocol objects behind at exit, below any code of ours
@@ -121,7 +119,7 @@ class _WaylandCompositor(Session):
         return env
 
     def _start_display(self):
-        if os.geteuid() != 0:
+        if self.user_id is not None and os.geteuid() != 0:
             raise DesktopError(f"{self.name} runs as nobody here, and only root can start it so: run the test as root")
         self._spawn(self.name, self.compositor_command())
         display = os.path.join(self.env["XDG_RUNTIME_DIR"], "wayland-0")
@@ -153,6 +151,7 @@ class MutterWaylandSession(_WaylandCompositor):
 
     name = "mutter"
     required_tools = ("mutter", "setpriv", *Session.required_tools)
+    user_id = _nobody()
 
     def compositor_command(self):
         width, height = SCREEN
@@ -220,22 +219,15 @@ class KWinWaylandSession(_WaylandCompositor):
     """KDE's compositor, headless, keys through KWin's fake input."""
 
     name = "kwin"
-    required_tools = ("kwin_wayland", "setpriv", *Session.required_tools)
-
-    def _offer_fake_input(self, executable):
-        """Read by KWin as it starts."""
-        # KWin offers its fake input to this interpreter only through a desktop file naming it.
-        applications = os.path.join(self.env["XDG_DATA_HOME"], "applications")
-        os.makedirs(applications, exist_ok=True)
-        with open(os.path.join(applications, "velmorant-test-keyboard.desktop"), "w") as out:
-            out.write(
-                "[Desktop Entry]\nType=Application\nName=Test keyboard\nNoDisplay=true\n"
-                f"Exec={executable}\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n"
-            )
-        subprocess.run(["chown", "-R", f"{self.user_id}:{self.user_id}", os.path.join(self.env["HOME"], ".local")], check=True)
+    required_tools = ("kwin_wayland", *Session.required_tools)
 
     def compositor_command(self):
-        self._offer_fake_input(os.path.realpath(sys.executable))
+        # KWin's restricted interfaces, the fake input among them, go only to clients it trusts:
+        # through a desktop file naming the client's executable, looked up in KDE's cache of
+        # desktop files, which missed a fresh file in about every third start here. The session
+        # has no clients but the program and ours: the checks are off. KWin must still be able
+        # to tell who a client is, so it runs as the driver's user.
+        self.env["KWIN_WAYLAND_NO_PERMISSION_CHECKS"] = "1"
         # A copy without the file capability, which a container may refuse to execute.
         copy = os.path.join(self.root, "kwin_wayland")
         shutil.copy(shutil.which("kwin_wayland"), copy)
@@ -244,30 +236,13 @@ class KWinWaylandSession(_WaylandCompositor):
         return [copy, "--virtual", "--width", str(width), "--height", str(height), "--no-lockscreen", "--no-global-shortcuts"]
 
     def _start_keyboard(self):
-        executable = os.path.realpath(sys.executable)
-        display = os.path.join(self.env["XDG_RUNTIME_DIR"], "wayland-0")
-        with open(os.path.join(self.root, "kwin-keyboard.log"), "wb") as log:
-            self._keyboard = subprocess.Popen(
-                self.user_command([executable, os.path.abspath(__file__), display]),
-                env=self.env,
-                stdin=subprocess.PIPE,
-                stdout=subprocess.PIPE,
-                stderr=log,
-                start_new_session=True,
-            )
-        self._processes.append(("kwin-keyboard", self._keyboard))
-        self._tell("ready")
+        self._keyboard = _FakeInput(os.path.join(self.env["XDG_RUNTIME_DIR"], "wayland-0"))
 
-    def _tell(self, line):
-        """Sends one line to the keyboard client and waits until KWin has taken its keys."""
-        try:
-            self._keyboard.stdin.write(line.encode() + b"\n")
-            self._keyboard.stdin.flush()
-            answer = self._keyboard.stdout.readline().decode().strip()
-        except BrokenPipeError:
-            answer = ""
-        if answer != "ok":
-            raise DesktopError(f"KWin's fake input did not take {line!r}: {answer}\n" + self.log("kwin-keyboard"))
+    def stop(self):
+        keyboard, self._keyboard = getattr(self, "_keyboard", None), None
+        if keyboard is not None:
+            keyboard.close()
+        super().stop()
 
     def key(self, *keys):
         for combination in keys:
@@ -276,66 +251,51 @@ class KWinWaylandSession(_WaylandCompositor):
                 modifiers, key = [*modifiers, "shift"], key.lower()
             if key not in _EVDEV:
                 raise DesktopError(f"the test keyboard has no key {key!r}")
-            codes = [_EVDEV[modifier] for modifier in modifiers]
-            self._tell(" ".join(map(str, [*codes, _EVDEV[key]])))
+            self._keyboard.press([*(_EVDEV[modifier] for modifier in modifiers), _EVDEV[key]])
 
     def close_active_window(self):
-        """KWin's close command for the active window, through its scripting API."""
-        script = os.path.join(self.root, "close-active-window.js")
+        """KWin's close command for the active window, as a script run through its scripting
+        D-Bus API (a script is loaded once under its name, so each close is one of its own)."""
+        self._closes = getattr(self, "_closes", 0) + 1
+        name = f"velmorant-close-{self._closes}"
+        script = os.path.join(self.root, f"{name}.js")
         with open(script, "w") as out:
             out.write("workspace.activeClient.closeWindow();\n")
         os.chmod(script, 0o644)
-        number = self._bus_call(
-            self.env["DBUS_SESSION_BUS_ADDRESS"],
-            "--dest=org.kde.KWin",
-            "/Scripting",
-            "org.kde.kwin.Scripting.loadScript",
-            f"string:{script}",
-        ).split()[-1:]
-        if not number or not self._bus_call(
-            self.env["DBUS_SESSION_BUS_ADDRESS"], "--dest=org.kde.KWin", f"/Scripting/Script{number[0]}", "org.kde.kwin.Script.run"
-        ) == "":
-            raise DesktopError("KWin's scripting did not run the close command:\n" + self.log("kwin")[-3000:])
+        bus = self.env["DBUS_SESSION_BUS_ADDRESS"]
+        loaded = self._bus_call(bus, "--dest=org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting.loadScript", f"string:{script}", f"string:{name}")
+        if not loaded or loaded.split()[-1] == "-1":
+            raise DesktopError(f"KWin did not load the close command ({loaded!r}):\n" + self.log("kwin")[-3000:])
+        self._bus_call(bus, "--dest=org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting.start")
 
 
-def _fake_input_keyboard(display):
-    """The keyboard client, run as the session's user: presses the keys of each line read (evdev
-    codes, held in order, released in reverse) and answers "ok" once KWin has taken them."""
-    from wayland import VirtualKeyboard
+class _FakeInput(VirtualKeyboard):
+    """KWin's org_kde_kwin_fake_input, spoken directly on the Wayland socket: keys by evdev code."""
 
-    class FakeInput(VirtualKeyboard):
-        def __init__(self, socket_path):
-            import socket as sockets
+    def __init__(self, socket_path):
+        self._socket = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self._socket.connect(socket_path)
+        self._last_id = 1  # the wl_display object
+        registry = self._new_id()
+        self._send(1, 1, struct.pack("<I", registry))  # get_registry
+        offered = self._roundtrip(registry)
+        while "org_kde_kwin_fake_input" not in offered:  # KWin adds it after its socket is up
+            time.sleep(0.05)
+            offered.update(self._roundtrip(registry))
+        self._input = self._bind(registry, offered, "org_kde_kwin_fake_input", 4)
+        self._send(self._input, 0, _string(b"velmorant tests") + _string(b"keyboard"))  # authenticate
+        self._roundtrip()
 
-            self._socket = sockets.socket(sockets.AF_UNIX, sockets.SOCK_STREAM)
-            self._socket.connect(socket_path)
-            self._last_id = 1
-            registry = self._new_id()
-            self._send(1, 1, struct.pack("<I", registry))  # get_registry
-            offered = self._roundtrip(registry)
-            self._input = self._bind(registry, offered, "org_kde_kwin_fake_input", 4)
-            name, reason = b"velmorant tests\0", b"keyboard\0"
-            self._send(
-                self._input,
-                0,
-                struct.pack("<I", len(name)) + name + b"\0" * (-len(name) % 4)
-                + struct.pack("<I", len(reason)) + reason + b"\0" * (-len(reason) % 4),
-            )  # authenticate
-            self._roundtrip()
-
-        def press(self, codes):
-            for code in codes:
-                self._send(self._input, 10, struct.pack("<II", code, 1))  # keyboard_key
-            for code in reversed(codes):
-                self._send(self._input, 10, struct.pack("<II", code, 0))
-            self._roundtrip()
-
-    keyboard = FakeInput(display)
-    for line in sys.stdin:
-        if line.strip() != "ready":
-            keyboard.press([int(code) for code in line.split()])
-        print("ok", flush=True)
+    def press(self, codes):
+        """Holds the keys down in order, lets them go in reverse; returns once KWin has them."""
+        for code in codes:
+            self._send(self._input, 10, struct.pack("<II", code, 1))  # keyboard_key
+        for code in reversed(codes):
+            self._send(self._input, 10, struct.pack("<II", code, 0))
+        self._roundtrip()
 
 
-if __name__ == "__main__":
-    _fake_input_keyboard(sys.argv[1])
+def _string(text):
+    """A Wayland string argument: length with the terminating zero, padded to 32 bits."""
+    text += b"\0"
+    return struct.pack("<I", len(text)) + text + b"\0" * (-len(text) % 4)
