@@ -173,13 +173,17 @@ class MutterWaylandSession(_WaylandCompositor):
         self._keysym("Shift_L")  # swallowed: the first key of a new virtual keyboard
 
     def _remote_desktop_offered(self):
-        (names,) = self._call("/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames", destination="org.freedesktop.DBus")
+        (names,) = self._call(
+            "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames", destination="org.freedesktop.DBus"
+        )
         return "org.gnome.Mutter.RemoteDesktop" in names
 
     def _call(self, path, interface, method, parameters=None, destination="org.gnome.Mutter.RemoteDesktop"):
         from gi.repository import Gio
 
-        reply = self._bus.call_sync(destination, path, interface, method, parameters, None, Gio.DBusCallFlags.NONE, 5000, None)
+        reply = self._bus.call_sync(
+            destination, path, interface, method, parameters, None, Gio.DBusCallFlags.NONE, 5000, None
+        )
         return reply.unpack() if reply is not None else ()
 
     def _keysym(self, name, pressed=(True, False)):
@@ -233,7 +237,8 @@ class KWinWaylandSession(_WaylandCompositor):
         shutil.copy(shutil.which("kwin_wayland"), copy)
         os.chmod(copy, 0o755)
         width, height = SCREEN
-        return [copy, "--virtual", "--width", str(width), "--height", str(height), "--no-lockscreen", "--no-global-shortcuts"]
+        size = ["--width", str(width), "--height", str(height)]
+        return [copy, "--virtual", *size, "--no-lockscreen", "--no-global-shortcuts"]
 
     def _start_keyboard(self):
         self._keyboard = _FakeInput(os.path.join(self.env["XDG_RUNTIME_DIR"], "wayland-0"))
@@ -263,10 +268,11 @@ class KWinWaylandSession(_WaylandCompositor):
             out.write("workspace.activeClient.closeWindow();\n")
         os.chmod(script, 0o644)
         bus = self.env["DBUS_SESSION_BUS_ADDRESS"]
-        loaded = self._bus_call(bus, "--dest=org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting.loadScript", f"string:{script}", f"string:{name}")
+        scripting = ("--dest=org.kde.KWin", "/Scripting")
+        loaded = self._bus_call(bus, *scripting, "org.kde.kwin.Scripting.loadScript", f"string:{script}", f"string:{name}")
         if not loaded or loaded.split()[-1] == "-1":
             raise DesktopError(f"KWin did not load the close command ({loaded!r}):\n" + self.log("kwin")[-3000:])
-        self._bus_call(bus, "--dest=org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting.start")
+        self._bus_call(bus, *scripting, "org.kde.kwin.Scripting.start")
 
 
 class _FakeInput(VirtualKeyboard):

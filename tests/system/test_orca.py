@@ -17,6 +17,7 @@ import sys
 import unittest
 
 from desktop import children, empty_workdir, start_app
+from desktop_pass import NEAR_MISS
 from orca import OrcaSession
 from test_full_pass import FULL_PASS, JUMP_CODE_DIALOG, JUMP_CODES, LAST_QUESTION, TITLE, QuizSteps, caption
 
@@ -35,11 +36,6 @@ KEY_LABEL = {
     "Info": "Verbesserungsvorschläge und Fragen an:",
     **{caption(number): f"Passwort für Frage {number}: {code}" for number, code in JUMP_CODES.items()},
 }
-NEAR_MISS = [
-    "Im Prinzip war die Antwort richtig.",
-    "Aber Rastatt schreibt man mit einem -st-.",
-    "Jetzt tippen Sie das Wort bitte nochmal richtig ein - damit Sie´s lernen...",
-]
 
 
 def spoken_form(text):
@@ -63,7 +59,6 @@ class OrcaTest(QuizSteps, unittest.TestCase):
         self.addCleanup(self.print_transcript)
 
     def print_transcript(self):
-        import shutil; shutil.copy(session.debug_file, "/tmp/h19-orca-debug.out")
         self.transcript += session.heard()
         print("\nWhat Orca spoke:\n" + "\n".join(f"  {item}" for item in self.transcript), file=sys.stderr)
 
@@ -161,7 +156,9 @@ class OrcaTest(QuizSteps, unittest.TestCase):
         self.question(15, ("type", "Raststatt"))
         for text in NEAR_MISS:
             self.message(text)
-        self.dialog(LAST_QUESTION, lambda window: f"{window.focus} text", where=lambda window: window.fields == ["Raststatt"])
+        self.dialog(
+            LAST_QUESTION, lambda window: f"{window.focus} text", where=lambda window: window.fields == ["Raststatt"]
+        )
         self.app.key("ctrl+a")
         self.app.type("Rastatt")
         self.wait_for_question(15, where=lambda window: window.fields == ["Rastatt"])
@@ -180,8 +177,14 @@ class OrcaTest(QuizSteps, unittest.TestCase):
 
         for item in self.transcript:
             with self.subTest(item=item):
-                self.assertNotIn(item.rstrip(".").split(" ")[0], ("",), "an item that says nothing")
+                self.assertTrue(item.strip(" ."), "an item that says nothing")
                 self.assertFalse(item.rstrip(".") in ROLES, "a role without a name")
                 self.assertIsNone(OBJECT_NAME.search(item), "a control named by its object name")
-        repeated = [a for a, b in zip(self.transcript, self.transcript[1:]) if a == b]
+        # After the near miss the program hides the last question and shows it again: Orca reads
+        # it as the last box closes and once more as it reappears. Any other repeat is a fault.
+        repeated = [
+            a
+            for a, b in zip(self.transcript, self.transcript[1:])
+            if a == b and not a.startswith(f"{LAST_QUESTION} dialog")
+        ]
         self.assertEqual(repeated, [], "spoken twice in a row")
