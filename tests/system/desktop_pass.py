@@ -9,13 +9,7 @@ brings the question back as it was, and that the program ends with status 0.
 """
 
 from desktop import start_app
-from test_full_pass import JUMP_CODES, LAST_QUESTION, TITLE, QuizSteps
-
-NEAR_MISS = [
-    "Im Prinzip war die Antwort richtig.",
-    "Aber Rastatt schreibt man mit einem -st-.",
-    "Jetzt tippen Sie das Wort bitte nochmal richtig ein - damit Sie´s lernen...",
-]
+from test_full_pass import JUMP_CODES, NEAR_MISS, TITLE, QuizSteps
 
 
 class DesktopPass(QuizSteps):
@@ -34,17 +28,7 @@ class DesktopPass(QuizSteps):
         self.app.wait_for_message(first)
         self.app.key("x", "Return")  # the box has no use for the letter; the answer under it must not get it
         self.read_messages(rest)
-        # The close box brings the question back as it was, with no message.
-        self.wait_for_question(15, where=lambda window: window.fields == ["Raststatt"])
-        self.app.close_active_window()
-        self.wait_for_question(15, where=lambda window: window.fields == ["Raststatt"])
-        self.app.key("ctrl+a")
-        self.app.type("Rastatt")
-        self.app.wait_for_window(LAST_QUESTION, where=lambda window: window.fields == ["Rastatt"])
-        self.app.key("Return")
-        self.read_messages(["SIE HABEN ALLE FRAGEN RICHTIG BEANTWORTET!"])
-        self.finish_passed_test()
-        self.end_with_info()
+        self.pass_after_the_near_miss(lambda: self.app.key("Return"))
 
     def test_the_close_box_of_the_welcome_window_ends_the_program(self):
         self.app.wait_for_window(TITLE, where=lambda window: "Ja, klar!" in window.buttons)

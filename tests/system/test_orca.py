@@ -17,9 +17,17 @@ import sys
 import unittest
 
 from desktop import children, empty_workdir, start_app
-from desktop_pass import NEAR_MISS
 from orca import OrcaSession
-from test_full_pass import FULL_PASS, JUMP_CODE_DIALOG, JUMP_CODES, LAST_QUESTION, TITLE, QuizSteps, caption
+from test_full_pass import (
+    FULL_PASS,
+    JUMP_CODE_DIALOG,
+    JUMP_CODES,
+    LAST_QUESTION,
+    NEAR_MISS,
+    TITLE,
+    QuizSteps,
+    caption,
+)
 
 session = None
 
