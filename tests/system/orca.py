@@ -5,9 +5,10 @@ Orca speaks through speech-dispatcher. The session runs a private one, on its ow
 session's runtime folder (where Orca's client looks for it), with a generic output module that
 only appends each text to a file: no synthesiser and no sound device is needed. Without an audio
 method speech-dispatcher loads no module at all, so it is given ALSA's null device, which
-nothing is ever played on. Orca's debug file (see `_copy_terminal_to`) lists every item it hands to speech whole
-(`SPEECH OUTPUT: '...'`), also the short ones that the next item interrupts, so the transcript
-is read from there. With a fresh home Orca writes its default settings, speech on.
+nothing is ever played on. Orca's debug file (see `_copy_terminal_to`) lists every item it
+hands to speech whole (`SPEECH OUTPUT: '...'`), also the short ones that the next item
+interrupts, so the transcript is read from there. With a fresh home Orca writes its default
+settings, speech on.
 """
 
 import os
