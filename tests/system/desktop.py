@@ -156,8 +156,9 @@ class Session:
             GSETTINGS_BACKEND="memory",
         )
         self.env = env
-        self._start_display()
+        # The bus first: GNOME's and KDE's compositors register on it as they start.
         self._start_dbus()
+        self._start_display()
         self._start_accessibility()
 
     def _start_display(self):
@@ -305,10 +306,13 @@ class DesktopSession(Session):
             raise DesktopError("Xvfb did not start:\n" + self.log("xvfb"))
         self.env["DISPLAY"] = ":" + display
         subprocess.run(["setxkbmap", "de"], env=self.env, check=True)
+        self._start_window_manager()
+        self._export_to_driver("DISPLAY", self.env["DISPLAY"])
+
+    def _start_window_manager(self):
         ready = os.path.join(self.root, "openbox-ready")
         self._spawn("openbox", ["openbox", "--sm-disable", "--startup", f"touch {ready}"])
         _wait_until(lambda: os.path.exists(ready), 10, lambda: "openbox:\n" + self.log("openbox"))
-        self._export_to_driver("DISPLAY", self.env["DISPLAY"])
 
     def focused_title(self):
         """The title of the window with the keyboard focus, as the X server knows it."""

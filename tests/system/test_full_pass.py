@@ -14,6 +14,11 @@ VERDICT = (
     "SIE HABEN DEN TEST LEIDER NICHT BESTANDEN UND ES SOMIT NICHT VERDIENT, "
     "DIE BADISCHE STAATSBÜRGERSCHAFT ZU ERHALTEN"
 )
+NEAR_MISS = [
+    "Im Prinzip war die Antwort richtig.",
+    "Aber Rastatt schreibt man mit einem -st-.",
+    "Jetzt tippen Sie das Wort bitte nochmal richtig ein - damit Sie´s lernen...",
+]
 JUMP_CODES = {
     2: "kuckucksei1965",
     3: "Stadttor",
@@ -184,13 +189,11 @@ class QuizSteps:
     def near_miss_then_pass(self):
         """The last question: a near miss, its close box, then the right answer clicked."""
         self.type_answer(15, "Raststatt")
-        self.read_messages(
-            [
-                "Im Prinzip war die Antwort richtig.",
-                "Aber Rastatt schreibt man mit einem -st-.",
-                "Jetzt tippen Sie das Wort bitte nochmal richtig ein - damit Sie´s lernen...",
-            ]
-        )
+        self.read_messages(NEAR_MISS)
+        self.pass_after_the_near_miss(lambda: self.app.click("OK"))
+
+    def pass_after_the_near_miss(self, confirm):
+        """The close box, then the right answer, confirmed by `confirm`, to the end of the run."""
         # The close box brings the question back as it was, with no message.
         self.wait_for_question(15, where=lambda window: window.fields == ["Raststatt"])
         self.app.close_active_window()
@@ -198,7 +201,7 @@ class QuizSteps:
         self.app.key("ctrl+a")
         self.app.type("Rastatt")
         self.app.wait_for_window(LAST_QUESTION, where=lambda window: window.fields == ["Rastatt"])
-        self.app.click("OK")
+        confirm()
         self.read_messages(["SIE HABEN ALLE FRAGEN RICHTIG BEANTWORTET!"])
         self.finish_passed_test()
         self.end_with_info()

@@ -1,0 +1,198 @@
+"""The program heard through Orca, the screen reader blind players use: a keyboard-only pass
+from the jump code of question 6 to the end (check boxes, radio buttons, answer fields, the near
+miss of the last question, the error box of a march that cannot be played), under openbox on X11,
+with what Orca speaks read from its debug file (see `orca.py`).
+
+At each step the test waits until Orca has said what a player needs there: a dialog's caption
+and the texts of its labels when it appears (the question, the jump-code hint, the verdicts),
+the focused control's name and role, the state of a check box or radio button when it is reached
+and when it changes, and the text of every message box and of the error box. Over the whole pass
+nothing may be spoken that makes no sense to a listener: a picture without a name, a control
+named by its object name, the same text twice in a row.
+"""
+
+import os
+import re
+import sys
+import unittest
+
+from desktop import children, empty_workdir, start_app
+from orca import OrcaSession
+from test_full_pass import (
+    FULL_PASS,
+    JUMP_CODE_DIALOG,
+    JUMP_CODES,
+    LAST_QUESTION,
+    NEAR_MISS,
+    TITLE,
+    QuizSteps,
+    caption,
+)
+
+session = None
+
+# What a listener cannot use: a role without a name, and the program's object names.
+ROLES = ("image", "label", "panel", "filler", "push button", "check box", "radio button", "text", "dialog", "alert")
+OBJECT_NAME = re.compile(r"\b(?:Label\d+|Image\d+|Btn\w+|BitBtn\d+|BB\w+|GroupBox\d+|RB\w+|CB\w+|E[A-Z]\w+|qt_\w+)\b")
+# A label of one dialog that a player must hear when it appears (Orca reads a dialog's labels of
+# three words or more).
+KEY_LABEL = {
+    TITLE: "Sind Sie bereit?",
+    JUMP_CODE_DIALOG: "Mit 'Abbrechen' beenden Sie den Velmorant.",
+    "SIE SIND JETZT BADISCHER STAATSBÜRGER": "Sie haben alle 15 Fragen richtig beantwortet und",
+    "Larvinor e.V.": "WERDEN SIE MITGLIED IM LARVINOR e.V. !!!",
+    "Info": "Verbesserungsvorschläge und Fragen an:",
+    **{caption(number): f"Passwort für Frage {number}: {code}" for number, code in JUMP_CODES.items()},
+}
+
+
+def spoken_form(text):
+    """A text as Orca speaks it: lines and runs of blanks as one blank."""
+    return " ".join(text.split())
+
+
+def setUpModule():
+    global session
+    session = unittest.enterModuleContext(OrcaSession())
+
+
+class OrcaTest(QuizSteps, unittest.TestCase):
+    def setUp(self):
+        workdir = empty_workdir(self)
+        # A march that cannot be played: the congratulations show the error box.
+        with open(os.path.join(workdir, "musik1.mid"), "wb") as march:
+            march.write(b"not a MIDI file")
+        self.app = start_app(self, session, workdir)
+        self.transcript = []
+        self.addCleanup(self.print_transcript)
+
+    def print_transcript(self):
+        self.transcript += session.heard()
+        print("\nWhat Orca spoke:\n" + "\n".join(f"  {item}" for item in self.transcript), file=sys.stderr)
+
+    def hear(self, *texts):
+        """Waits until Orca has spoken each of `texts` (each within one spoken item)."""
+        self.transcript += session.wait_to_hear(*map(spoken_form, texts))
+
+    # --- what is heard at each step -----------------------------------------------
+
+    def dialog(self, title, focus, where=None):
+        """A dialog appears: its caption and every label Orca reads, then the focused control."""
+        window = self.app.wait_for_window(title, where=where)
+        self.hear(f"{title} dialog", KEY_LABEL[title], *self.dialog_labels(title))
+        self.hear(focus(window) if callable(focus) else focus)
+        return window
+
+    def dialog_labels(self, title):
+        """The texts of the active dialog's own labels that Orca reads when it appears: those of
+        three words or more (labels in a group are read with the group)."""
+        pyatspi = self.app._pyatspi
+        for window in children(self.app._accessible):
+            if window.name == title and window.getState().contains(pyatspi.STATE_ACTIVE):
+                labels = [child.name for child in children(window) if child.getRole() == pyatspi.ROLE_LABEL]
+                return [label for label in labels if len(label.split()) >= 3]
+        self.fail(f"{title!r} is no longer the active window")
+
+    def message(self, text=None):
+        """A message box (or the error box) appears: its caption, its text, its button."""
+        text = self.app.wait_for_message(text)
+        self.hear(f"alert {TITLE}", text, "OK push button")
+        self.app.key("Return")
+
+    def choose(self, number, option):
+        """The arrow keys onto `option`: each option reached is heard with its state."""
+        window = self.wait_for_question(number)
+        while window.focus != option:
+            before = window.focus
+            self.app.key("Down")
+            window = self.wait_for_question(number, where=lambda window: window.focus != before)
+            self.assertTrue(window.options[window.focus], f"{window.focus!r} is reached but not chosen")
+            self.hear(window.focus, "selected radio button")
+        self.app.key("Return")
+
+    def tick(self, number, boxes):
+        """Tab onto each box, heard unchecked; Space, heard checked."""
+        for box in boxes:
+            if self.wait_for_question(number).focus != box:  # the first box starts with the focus
+                self.move_focus(number, box, "Tab")
+                self.hear(f"{box} check box not checked")
+            self.app.key("space")
+            self.wait_for_question(number, where=lambda window: window.options[box])
+            self.hear("checked")
+        self.app.key("Return")
+
+    def type_into(self, number, *texts):
+        """Types into the answer field(s), each heard with its name and role, then Enter."""
+        window = self.wait_for_question(number)
+        for index, text in enumerate(texts):
+            if index:  # the first field is heard with its dialog
+                self.app.key("Tab")
+                window = self.wait_for_question(number, where=lambda window: window.focus != before)
+                self.hear(f"{window.focus} text")
+            before = window.focus
+            self.app.type(text)
+            self.wait_for_question(number, where=lambda window: window.fields[index] == text)
+        self.app.key("Return")
+
+    def question(self, number, how):
+        kind = how[0]
+        focus = {"choose": "Aufgeben push button", "tick": "check box not checked"}.get(
+            kind, lambda window: f"{window.focus} text"
+        )
+        self.dialog(caption(number), focus)
+        if kind == "choose":
+            self.choose(number, how[1])
+        elif kind == "tick":
+            self.tick(number, how[1])
+        else:
+            self.type_into(number, *how[1:])
+
+    # --- the test -----------------------------------------------------------------
+
+    def test_what_a_blind_player_hears(self):
+        self.dialog(TITLE, "Ja, klar! push button", where=lambda window: "Ja, klar!" in window.buttons)
+        self.app.key("Return")
+        self.dialog(JUMP_CODE_DIALOG, "Passwort password text", where=lambda window: window.fields == [""])
+        self.app.type(JUMP_CODES[6])
+        self.app.wait_for_window(JUMP_CODE_DIALOG, where=lambda window: len(window.fields[0]) == len(JUMP_CODES[6]))
+        self.app.key("Return")
+        for number, (how, messages) in enumerate(FULL_PASS[5:14], start=6):
+            self.question(number, how)
+            for text in messages:
+                self.message(text)
+        # The near miss of the last question: the question comes back, heard again.
+        self.question(15, ("type", "Raststatt"))
+        for text in NEAR_MISS:
+            self.message(text)
+        self.dialog(
+            LAST_QUESTION, lambda window: f"{window.focus} text", where=lambda window: window.fields == ["Raststatt"]
+        )
+        self.app.key("ctrl+a")
+        self.app.type("Rastatt")
+        self.wait_for_question(15, where=lambda window: window.fields == ["Rastatt"])
+        self.app.key("Return")
+        self.message("SIE HABEN ALLE FRAGEN RICHTIG BEANTWORTET!")
+        self.message()  # the error box: the march cannot be played
+        self.assertTrue(self.transcript[-2].startswith("Die Datei „musik1.mid“"), self.transcript[-2])
+        self.dialog("SIE SIND JETZT BADISCHER STAATSBÜRGER", "Urkunde push button")
+        self.app.key("alt+e")
+        self.dialog("Larvinor e.V.", "OK push button")
+        self.app.key("Return")
+        self.dialog("Info", "OK push button")
+        self.app.key("Return")
+        self.assertEqual(self.app.wait_exit(), 0)
+        self.transcript += session.heard()
+
+        for item in self.transcript:
+            with self.subTest(item=item):
+                self.assertTrue(item.strip(" ."), "an item that says nothing")
+                self.assertFalse(item.rstrip(".") in ROLES, "a role without a name")
+                self.assertIsNone(OBJECT_NAME.search(item), "a control named by its object name")
+        # After the near miss the program hides the last question and shows it again: Orca reads
+        # it as the last box closes and once more as it reappears. Any other repeat is a fault.
+        repeated = [
+            a
+            for a, b in zip(self.transcript, self.transcript[1:])
+            if a == b and not a.startswith(f"{LAST_QUESTION} dialog")
+        ]
+        self.assertEqual(repeated, [], "spoken twice in a row")
