@@ -8,6 +8,9 @@ its own X server (Xvfb, German keyboard layout) and window manager (openbox);
 and drives it the way a user with a screen reader would: it reads windows,
 labels and buttons through AT-SPI and acts through the session's input, on X
 only real key and mouse events (xdotool), because AT-SPI actions ignore modality.
+Keys go out only once the window manager has made the awaited window the active
+one (on X its _NET_ACTIVE_WINDOW, with the input focus on it), and a close waits
+until the window is really gone from the screen.
 
 pyatspi is imported only after the session's buses are up: without a reachable
 bus libatspi aborts the whole Python process instead of raising.
@@ -290,6 +293,7 @@ class DesktopSession(Session):
     def __init__(self, screen=SCREEN):
         super().__init__()
         self.screen = screen  # WIDTHxHEIGHTxDEPTH
+        self._display = None
 
     def _start_display(self):
         read_fd, write_fd = os.pipe()
@@ -310,12 +314,36 @@ class DesktopSession(Session):
         _wait_until(lambda: os.path.exists(ready), 10, lambda: "openbox:\n" + self.log("openbox"))
         self._export_to_driver("DISPLAY", self.env["DISPLAY"])
 
-    def focused_title(self):
-        """The title of the window with the keyboard focus, as the X server knows it."""
-        result = subprocess.run(
-            ["xdotool", "getwindowfocus", "-f", "getwindowname"], env=self.env, capture_output=True, text=True
-        )
-        return result.stdout.rstrip("\n") if result.returncode == 0 else None
+    def _x(self):
+        """The driver's own connection to the X server, for the window manager's state and events."""
+        if self._display is None:
+            from Xlib import display
+
+            self._display = display.Display(self.env["DISPLAY"])
+        return self._display
+
+    def _active(self):
+        """The X window that openbox has made active (_NET_ACTIVE_WINDOW) once the X input focus
+        has arrived on it too, else None. Openbox sets the property when the focus comes in."""
+        from Xlib import X
+
+        x = self._x()
+        active = x.screen().root.get_full_property(x.intern_atom("_NET_ACTIVE_WINDOW"), X.AnyPropertyType)
+        if active is None or not len(active.value) or active.value[0] == X.NONE:
+            return None
+        focus = x.get_input_focus().focus
+        if isinstance(focus, int) or focus.id != active.value[0]:
+            return None
+        return focus
+
+    def active_title(self):
+        """The title of the window the window manager has made active, None while there is none."""
+        window = self._active()
+        if window is None:
+            return None
+        x = self._x()
+        name = window.get_full_property(x.intern_atom("_NET_WM_NAME"), x.intern_atom("UTF8_STRING"))
+        return name.value.decode() if name is not None else None
 
     def key(self, *keys):
         """Presses keys as X events, e.g. key("Return"), key("alt+j")."""
@@ -333,9 +361,36 @@ class DesktopSession(Session):
         x, y = box.x + box.width // 2, box.y + box.height // 2
         subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], env=self.env, check=True)
 
-    def close_active_window(self):
-        """The window manager's close command (Alt+F4 under openbox), as the close box does."""
+    def close_active_window(self, program):
+        """The window manager's close command (Alt+F4 under openbox) on the active window, as the
+        close box does; returns once that window has left the screen (or `program` has ended).
+        The key is sent once: openbox binds it and acts on the window it has made active."""
+        from Xlib import X
+
+        window = _wait_until(self._active, DEFAULT_TIMEOUT, lambda: "an active window to close")
+        x = self._x()
+        window.change_attributes(event_mask=X.StructureNotifyMask)
+        x.sync()
         self.key("alt+F4")
+
+        def gone():
+            if program.poll() is not None:
+                return True
+            while x.pending_events():
+                event = x.next_event()
+                if event.type in (X.UnmapNotify, X.DestroyNotify) and event.window.id == window.id:
+                    return True
+            return False
+
+        _wait_until(gone, DEFAULT_TIMEOUT, lambda: f"window {window.id:#x} to close after Alt+F4")
+        window.change_attributes(event_mask=X.NoEventMask)
+        x.flush()
+
+    def stop(self):
+        if self._display is not None:
+            self._display.close()
+            self._display = None
+        super().stop()
 
 
 def stop_process_group(process, grace=3.0):
@@ -460,16 +515,20 @@ class App:
     # --- reading -------------------------------------------------------------
 
     def windows(self):
-        """Snapshots of the program's windows that are on screen."""
-        result = []
-        try:
-            for window in children(self._accessible):
-                snapshot = self._snapshot(window)
-                if snapshot is not None:
-                    result.append(snapshot)
-        except Exception:  # the program is ending, or a window closed while we read it
-            pass
-        return result
+        """Snapshots of the program's windows that are on screen. A window that closes while it
+        is read fails that read, so it is read again; an ended program has none; a bus that
+        keeps failing is an error, not an empty screen."""
+        from gi.repository import GLib
+
+        for _attempt in range(3):
+            try:
+                snapshots = (self._snapshot(window) for window in children(self._accessible))
+                return [snapshot for snapshot in snapshots if snapshot is not None]
+            except GLib.GError as error:
+                if self.process.poll() is not None:
+                    return []
+                failure = error
+        raise DesktopError(f"the program's windows cannot be read over the accessibility bus: {failure}")
 
     def _snapshot(self, window):
         pyatspi = self._pyatspi
@@ -525,38 +584,31 @@ class App:
         if self.process.poll() is not None:
             lines.append(f"the program has ended with status {self.process.returncode}")
         if self._accessible is not None:
-            windows = self.windows()
+            try:
+                windows = self.windows()
+            except DesktopError as error:
+                windows = []
+                lines.append(str(error))
             lines.append("windows on screen (* = active):" if windows else "no window on screen")
             lines += [window.describe() for window in windows]
-        lines.append(f"keyboard focus on: {self.session.focused_title()!r}")
+        lines.append(f"active window: {self.session.active_title()!r}")
         output = self.output().strip()
         if output:
             lines.append("program output:\n" + output[-3000:])
         return "\n" + "\n".join(lines)
 
-    def wait_for_window(self, title, where=None, what=None, timeout=DEFAULT_TIMEOUT, settle=0.15):
-        """Waits until the active window has `title` (and satisfies `where`, a predicate on
-        a `Window`), also holds the keyboard focus, and stays so for `settle` seconds, so
-        that keys sent next reach it. Returns its snapshot."""
-        stable_since = [None]
+    def wait_for_window(self, title, where=None, what=None, timeout=DEFAULT_TIMEOUT):
+        """Waits until the program's active window has `title` (and satisfies `where`, a
+        predicate on a `Window`) and the window manager has made a window of that title the
+        active one, so that keys sent next reach it. Returns its snapshot."""
 
         def matching():
             if self.process.poll() is not None:
                 raise DesktopError(f"the program ended while waiting for {describe()}" + self._state_report())
             window = self.active_window()
-            ok = (
-                window is not None
-                and window.title == title
-                and (where is None or where(window))
-                and self.session.focused_title() == title
-            )
-            if not ok:
-                stable_since[0] = None
+            if window is None or window.title != title or (where is not None and not where(window)):
                 return None
-            now = time.monotonic()
-            if stable_since[0] is None:
-                stable_since[0] = now
-            return window if now - stable_since[0] >= settle else None
+            return window if self.session.active_title() == title else None
 
         def describe():
             return f"the active window {title!r}" + (f" ({what})" if what else "")
@@ -596,8 +648,9 @@ class App:
         self.session.click(found)
 
     def close_active_window(self):
-        """The compositor's or window manager's close command, as the close box does."""
-        self.session.close_active_window()
+        """The compositor's or window manager's close command, as the close box does; returns
+        once the window has left the screen."""
+        self.session.close_active_window(self.process)
 
     def wait_exit(self, timeout=DEFAULT_TIMEOUT):
         """Waits for the program to end and returns its exit status; a program killed by a signal
