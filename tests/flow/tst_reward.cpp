@@ -133,9 +133,8 @@ private:
         return QDir(print_.value(u"PDF_DIR"_s)).entryList({u"*.pdf"_s}, QDir::Files, QDir::Name);
     }
     QStringList waitForPdfs(qsizetype count) const {
-        for (int waited = 0; waited < 15000 && pdfs().size() < count; waited += 100)
-            QTest::qWait(100);
-        QTest::qWait(500); // nothing more comes
+        QTest::qWaitFor([&] { return pdfs().size() >= count; }, 15000);
+        waitUntilPrintQueueIsIdle(QProcessEnvironment::systemEnvironment());
         return pdfs();
     }
     QString pagesOf(const QString& pdf) const {
@@ -678,7 +677,7 @@ void Reward::printerFailures() {
     QCOMPARE(robot.transcript,
              (QStringList{congratulations, nameEntry, error, sheet, congratulations, membership}));
     QCOMPARE(nameShownUnderTheBox, u"Erika Mustermann"_s);
-    QTest::qWait(1000);
+    QVERIFY(waitUntilPrintQueueIsIdle(QProcessEnvironment::systemEnvironment()));
     QCOMPARE(pdfs(), before);
 }
 

@@ -12,7 +12,6 @@ import sys
 import tempfile
 import time
 import unittest
-import wave
 
 from desktop import App, DesktopSession, empty_workdir
 from test_tune import AUDIBLE, loudness_per_second
@@ -111,15 +110,34 @@ class Recording:
                 raise AssertionError("parecord records nothing")
             time.sleep(0.005)
 
-    def frames_so_far(self):
-        """16-bit stereo frames written so far."""
+    def _samples(self):
+        """The 16-bit samples recorded so far, as bytes (None before the WAV header is written)."""
         try:
             with open(self.path, "rb") as recording:
-                head = recording.read(512)
-            at = head.find(b"data")
-            return -1 if at < 0 else (os.path.getsize(self.path) - at - 8) // 4
+                data = recording.read()
         except OSError:
-            return -1
+            return None
+        at = data.find(b"data", 0, 512)
+        return None if at < 0 else data[at + 8 :]
+
+    def frames_so_far(self):
+        """16-bit stereo frames written so far."""
+        samples = self._samples()
+        return -1 if samples is None else len(samples) // 4
+
+    def wait_for_sound(self, timeout=20):
+        """Waits until a note is recorded, then for a fifth of a second more of the sink: the
+        sound server's clock, which a busy machine does not hurry."""
+        deadline = time.monotonic() + timeout
+        first, scanned = None, 0
+        while first is None or self.frames_so_far() < first + SAMPLE_RATE // 5:
+            if time.monotonic() > deadline:
+                raise AssertionError("nothing was heard" if first is None else "the recording stopped")
+            time.sleep(0.02)
+            if first is None:
+                frames = self.frames_so_far()
+                first = self.first_loud_frame(scanned)
+                scanned = max(scanned, frames)
 
     def stop(self):
         if self.process.poll() is None:
@@ -136,13 +154,12 @@ class Recording:
         match = re.search(r"Max level\s+([0-9.]+)", stats.stderr)
         return float(match.group(1)) if match else -1.0
 
-    def first_loud_frame(self):
-        """The first frame louder than about -40 dB, or None."""
-        with wave.open(self.path) as recording:
-            samples = recording.readframes(recording.getnframes())
-        for index in range(0, len(samples) - 1, 2):
-            if abs(struct.unpack_from("<h", samples, index)[0]) > 330:
-                return index // 4
+    def first_loud_frame(self, start=0):
+        """The first frame from `start` on louder than about -40 dB, or None."""
+        samples = (self._samples() or b"")[start * 4 :]
+        for index, (sample,) in enumerate(struct.iter_unpack("<h", samples[: len(samples) // 2 * 2])):
+            if abs(sample) > 330:
+                return start + index // 2
         return None
 
 
@@ -354,7 +371,7 @@ class RewardTest(RewardRun):
             self.assertLess(time.monotonic(), deadline, "no congratulations")
             time.sleep(0.01)
         shown_frames = recording.frames_so_far()
-        time.sleep(1.5)
+        recording.wait_for_sound()
         recording.stop()
 
         level = recording.max_level()
@@ -390,10 +407,15 @@ class RewardTest(RewardRun):
         return sorted(name for name in os.listdir(servers["print"]["PDF_DIR"]) if name.endswith(".pdf"))
 
     def wait_for_pdfs(self, count, timeout=20):
+        """The PDFs, once there are `count` (or `timeout` has passed) and cupsd has seen every job
+        through: cups-pdf has then written them whole, and nothing more comes."""
         deadline = time.monotonic() + timeout
         while len(self.pdfs()) < count and time.monotonic() < deadline:
             time.sleep(0.1)
-        time.sleep(1)  # cups-pdf writes in one go; and nothing more may come
+        deadline = time.monotonic() + 30
+        while self.cups("lpstat", "-o"):  # the jobs not yet completed
+            self.assertLess(time.monotonic(), deadline, "cupsd did not finish its jobs")
+            time.sleep(0.1)
         return self.pdfs()
 
     def cups(self, *argv):
@@ -401,6 +423,7 @@ class RewardTest(RewardRun):
         env["CUPS_SERVERROOT"] = servers["print"]["CUPS_SERVERROOT"]
         result = run(*argv, env=env)
         self.assertEqual(result.returncode, 0, f"{argv}: {result.stderr}")
+        return result.stdout.strip()
 
     def test_shown_certificate_carries_name_and_date(self):
         if "print" not in servers:

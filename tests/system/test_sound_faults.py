@@ -97,14 +97,13 @@ class SoundFaultTest(unittest.TestCase):
 
         # Once the server answers again, the next showing plays.
         os.kill(self.server_pid, signal.SIGCONT)
-        time.sleep(1)
-        recording = self.record("after.wav")
+        recording = self.record("after.wav")  # parecord's first frames tell that the server answers
         self.app.key("Return")
         self.wait_for_congratulations()
         self.app.close_active_window()
         self.wait_for_congratulations()
         self.assert_no_box_follows(CONGRATULATIONS)
-        time.sleep(0.5)
+        recording.wait_for_sound()
         recording.stop()
         self.assertGreater(recording.max_level(), 0.05, "no music once the sound server answered again")
         self.end_run()
@@ -113,7 +112,7 @@ class SoundFaultTest(unittest.TestCase):
         self.start(music=organ_midi(10), printing=False)
         recording = self.record("playing.wav")
         self.wait_for_congratulations()
-        time.sleep(1)
+        recording.wait_for_sound()
         recording.stop()
         self.assertGreater(recording.max_level(), 0.05, "the music does not play")
         self.stop_server()

@@ -21,6 +21,9 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/allocator_interface.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using toolkit::MediaPlayer;
@@ -190,6 +193,16 @@ qint64 statusKb(const QByteArray& field) {
         if (line.startsWith(QByteArray(field + ':')))
             return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
     return -1;
+}
+
+// The memory the process keeps, in KB. Under AddressSanitizer freed blocks wait in its quarantine
+// and keep the resident size up, so it is the heap still allocated there.
+qint64 keptKb() {
+#ifdef __SANITIZE_ADDRESS__
+    return qint64(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    return statusKb("VmRSS");
+#endif
 }
 
 // The private PulseAudio's process, to stop and resume it.
@@ -730,7 +743,7 @@ void TestMediaPlayer::stoppedSoundServerKeepsOneAttemptAndRecovers() {
     const QString hanging = u"Die Musik kann nicht abgespielt werden, weil der Soundserver nicht antwortet"_s;
     QCOMPARE(openError(player), hanging);
     const int threads = threadCount();
-    const qint64 resident = statusKb("VmRSS");
+    const qint64 kept = keptKb();
     for (int retry = 2; retry <= 20; ++retry) {
         QElapsedTimer answered;
         answered.start();
@@ -740,7 +753,7 @@ void TestMediaPlayer::stoppedSoundServerKeepsOneAttemptAndRecovers() {
                  qPrintable(u"retry %1 waited %2 ms"_s.arg(retry).arg(answered.elapsed())));
     }
     QCOMPARE(threadCount(), threads);
-    const qint64 grown = statusKb("VmRSS") - resident;
+    const qint64 grown = keptKb() - kept;
     QVERIFY2(grown < 2048, qPrintable(u"19 retries took %1 KB"_s.arg(grown)));
     QVERIFY(!player.isOpen());
 
