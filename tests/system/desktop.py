@@ -338,12 +338,17 @@ class DesktopSession(Session):
 
     def active_title(self):
         """The title of the window the window manager has made active, None while there is none."""
+        from Xlib import error
+
         window = self._active()
         if window is None:
             return None
         x = self._x()
-        name = window.get_full_property(x.intern_atom("_NET_WM_NAME"), x.intern_atom("UTF8_STRING"))
-        return name.value.decode() if name is not None else None
+        try:
+            name = window.get_full_property(x.intern_atom("_NET_WM_NAME"), x.intern_atom("UTF8_STRING"))
+            return name.value.decode() if name is not None else window.get_wm_name()
+        except error.BadWindow:  # closed since it was active
+            return None
 
     def key(self, *keys):
         """Presses keys as X events, e.g. key("Return"), key("alt+j")."""
@@ -365,10 +370,12 @@ class DesktopSession(Session):
         """The window manager's close command (Alt+F4 under openbox) on the active window, as the
         close box does; returns once that window has left the screen (or `program` has ended).
         The key is sent once: openbox binds it and acts on the window it has made active."""
-        from Xlib import X
+        from Xlib import X, error
 
         window = _wait_until(self._active, DEFAULT_TIMEOUT, lambda: "an active window to close")
         x = self._x()
+        while x.pending_events():  # left from an earlier close
+            x.next_event()
         window.change_attributes(event_mask=X.StructureNotifyMask)
         x.sync()
         self.key("alt+F4")
@@ -383,7 +390,7 @@ class DesktopSession(Session):
             return False
 
         _wait_until(gone, DEFAULT_TIMEOUT, lambda: f"window {window.id:#x} to close after Alt+F4")
-        window.change_attributes(event_mask=X.NoEventMask)
+        window.change_attributes(event_mask=X.NoEventMask, onerror=error.CatchError())  # it may be gone
         x.flush()
 
     def stop(self):
