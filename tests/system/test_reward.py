@@ -235,11 +235,20 @@ class RewardRun(unittest.TestCase):
     """A run of the program that passes the test at question 15, with the steps after it."""
 
     def start(
-        self, music=None, sound=True, printing=True, locale=None, alsa=ALSA_TO_PULSE_SERVER, workdir=None, binary=None
+        self,
+        music=None,
+        sound=True,
+        printing=True,
+        locale=None,
+        alsa=ALSA_TO_PULSE_SERVER,
+        workdir=None,
+        binary=None,
+        environment=None,
     ):
         """Starts the program (`binary`, else the one under test) in `workdir`, else in an empty
-        working folder with "musik1.mid" if given, with `alsa` as the ALSA configuration, and
-        passes the test at question 15; returns when the congratulations are about to appear."""
+        working folder with "musik1.mid" if given, with `alsa` as the ALSA configuration and
+        `environment` added to its own, and passes the test at question 15; returns when the
+        congratulations are about to appear."""
         printing = printing and "print" in servers  # a module without a print server prints nowhere
         self.workdir = workdir or empty_workdir(self)
         if music is not None:
@@ -250,6 +259,7 @@ class RewardRun(unittest.TestCase):
             out.write(alsa)
         nowhere = os.path.join(self.workdir, "nothing-listens-here")
         environment = {
+            **(environment or {}),
             "ALSA_CONFIG_PATH": alsa_config,
             "PULSE_SERVER": servers["sound"]["PULSE_SERVER"] if sound else f"unix:{nowhere}",
             "CUPS_SERVER": servers["print"]["CUPS_SERVER"] if printing else nowhere,

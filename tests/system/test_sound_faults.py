@@ -109,7 +109,10 @@ class SoundFaultTest(unittest.TestCase):
         self.end_run()
 
     def test_program_ends_while_the_server_hangs_during_playback(self):
-        self.start(music=organ_midi(10), printing=False)
+        # The two seconds are the program's: LeakSanitizer's scan at the exit, which a busy machine
+        # stretches, stays out. tst_mediaplayer checks this ending for leaks.
+        options = ":".join(filter(None, (os.environ.get("ASAN_OPTIONS"), "detect_leaks=0")))
+        self.start(music=organ_midi(10), printing=False, environment={"ASAN_OPTIONS": options})
         recording = self.record("playing.wav")
         self.wait_for_congratulations()
         recording.wait_for_sound()

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QThread>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -229,6 +231,22 @@ QString openError(MediaPlayer& player) {
     return **answer;
 }
 
+// A child's own clock from "ending" to the end of main, its locals gone. LeakSanitizer's scan
+// comes after that and takes what a busy machine makes of it: not the program's time.
+QElapsedTimer endingClock;
+
+void reportEnding() {
+    std::printf("ended after %lld ms\n", endingClock.elapsed());
+    std::fflush(stdout);
+}
+
+// What a child reported with reportEnding(), -1 if nothing.
+qint64 endingMs(const QString& output) {
+    const QRegularExpressionMatch match =
+        QRegularExpression(u"^ended after (\\d+) ms$"_s, QRegularExpression::MultilineOption).match(output);
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
 // Child modes, run by the test in a process of their own.
 int runChild(const QByteArray& mode) {
     MediaPlayer player;
@@ -248,8 +266,10 @@ int runChild(const QByteArray& mode) {
         if (mode == "exit-while-server-hangs") {
             kill(pid_t(qEnvironmentVariableIntValue("VELMORANT_SOUND_SERVER_PID")), SIGSTOP);
             QThread::msleep(500); // the audio thread now waits in the sound server's write
-            QTextStream(stdout) << "ending" << Qt::endl;
         }
+        endingClock.start();
+        std::atexit(reportEnding);
+        QTextStream(stdout) << "ending" << Qt::endl;
         return 0; // the player closes on the way out, with music playing
     }
     return 2;
@@ -571,12 +591,12 @@ void TestMediaPlayer::programEndsCleanlyWhileMusicPlays() {
     QVERIFY(writeFile(u"long.mid"_s, organFile(96 * 20)));
     qputenv(childModeVariable, "exit-while-playing");
     qputenv("VELMORANT_MEDIA_FILE", "long.mid");
-    QElapsedTimer timer;
-    timer.start();
-    const Finished child = run(QCoreApplication::applicationFilePath(), {}, 20000);
+    const Finished child = run(QCoreApplication::applicationFilePath(), {}, 60000);
     qunsetenv(childModeVariable);
     QVERIFY2(child.exitCode == 0, qPrintable(child.output));
-    QVERIFY2(timer.elapsed() < 5000, "the program took long to end while music played");
+    const qint64 ms = endingMs(child.output);
+    QVERIFY2(ms >= 0 && ms < 2000,
+             qPrintable(u"the program took long to end while music played: "_s + child.output));
 }
 
 // Files whose events FluidSynth's loader would read otherwise than they are written: its running
@@ -803,19 +823,19 @@ void TestMediaPlayer::programEndsWhenTheSoundServerHangsDuringPlayback() {
         output += child.readAll();
     }
     QVERIFY2(output.contains("ending\n"), output.constData());
-    QElapsedTimer ending;
-    ending.start();
-    const bool ended = child.waitForFinished(5000);
-    const qint64 endingMs = ending.elapsed();
+    // A safety net only: the promise is measured by the child's own clock.
+    const bool ended = child.waitForFinished(30000);
     if (!ended) {
         child.kill();
         child.waitForFinished();
     }
     QVERIFY2(ended, "the program hangs on its way out");
-    qInfo("the program ended %lld ms after it was told to, with the sound server stopped", endingMs);
+    output += child.readAll();
+    const qint64 ms = endingMs(QString::fromLocal8Bit(output));
+    qInfo("the program ended %lld ms after it was told to, with the sound server stopped", ms);
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
-    QVERIFY2(endingMs < 2000, qPrintable(u"ending took %1 ms"_s.arg(endingMs)));
+    QVERIFY2(ms >= 0 && ms < 2000, output.constData());
 }
 
 QString TestMediaPlayer::childOpenError(const QStringList& wrapper, const QString& fileName) {
