@@ -18,10 +18,10 @@ from test_reward import CONGRATULATIONS, Recording, organ_midi, servers, skipped
 
 HANGING = "Die Musik kann nicht abgespielt werden, weil der Soundserver nicht antwortet."
 RETRIES = 20
-# The window did freeze for 1.7 s at every showing. Normal work (painting the dialog, showing the
-# error box) takes some 10 ms here and stays far below a second on a loaded machine under the
-# sanitizers, so a second tells a freeze from work without flaking.
-STALL_BOUND = 1.0
+# The window did freeze for 1.7 s at every showing; it never stops answering for longer than this
+# while the server hangs. Normal work (painting the dialog, showing the error box) takes some
+# 10 ms, and the meter leaves out what a busy machine made the program wait for a CPU.
+STALL_BOUND = 0.1
 EXIT_BOUND = 2.0
 
 sound_folder = None
