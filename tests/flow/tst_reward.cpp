@@ -132,11 +132,6 @@ private:
     QStringList pdfs() const {
         return QDir(print_.value(u"PDF_DIR"_s)).entryList({u"*.pdf"_s}, QDir::Files, QDir::Name);
     }
-    QStringList waitForPdfs(qsizetype count) const {
-        QTest::qWaitFor([&] { return pdfs().size() >= count; }, 15000);
-        waitUntilPrintQueueIsIdle(QProcessEnvironment::systemEnvironment());
-        return pdfs();
-    }
     QString pagesOf(const QString& pdf) const {
         const Finished info = run(u"pdfinfo"_s, {QDir(print_.value(u"PDF_DIR"_s)).filePath(pdf)});
         return QRegularExpression(u"^Pages:\\s+(\\d+)$"_s, QRegularExpression::MultilineOption)
@@ -319,7 +314,8 @@ void Reward::showThenPrintThenBack() {
     QCOMPARE(program->state.UrkundenName, u"Erika Mustermann"_s);
     QCOMPARE(program->state.UrkundeDrucken, uint8_t(1));
 
-    const QStringList after = waitForPdfs(before.size() + 2);
+    QVERIFY(waitUntilPrintQueueIsIdle(QProcessEnvironment::systemEnvironment())); // nothing more comes
+    const QStringList after = pdfs();
     QCOMPARE(after.size(), before.size() + 2); // two jobs
     for (const QString& pdf : after)
         if (!before.contains(pdf))
@@ -500,7 +496,8 @@ void Reward::showAfterPrintPrintsNothing() {
                                             sheet, congratulations, membership}));
     QCOMPARE(printFlagOnSheet, (QList<int>{1, 0}));
     QCOMPARE(program->state.UrkundeDrucken, uint8_t(0));
-    QCOMPARE(waitForPdfs(before.size() + 2).size(), before.size() + 1);
+    QVERIFY(waitUntilPrintQueueIsIdle(QProcessEnvironment::systemEnvironment())); // nothing more comes
+    QCOMPARE(pdfs().size(), before.size() + 1);
 }
 
 void Reward::welcomeLooksForTheMusicOnce_data() {

@@ -36,6 +36,7 @@ class PrintFaultTest(unittest.TestCase):
     assert_no_box_follows = reward.RewardTest.assert_no_box_follows
     pdfs = reward.RewardTest.pdfs
     wait_for_pdfs = reward.RewardTest.wait_for_pdfs
+    cups = reward.RewardTest.cups
 
     def setUp(self):
         if "print" not in reward.servers:
