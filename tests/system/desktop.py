@@ -521,21 +521,29 @@ class App:
 
     # --- reading -------------------------------------------------------------
 
-    def windows(self):
-        """Snapshots of the program's windows that are on screen. A window that closes while it
-        is read fails that read, so it is read again; an ended program has none; a bus that
-        keeps failing is an error, not an empty screen."""
+    def _read(self, read):
+        """`read()` over the accessibility bus. A window that closes while it is read fails that
+        read, so it is read again; an ended program has nothing (None); a bus that keeps failing
+        is an error, not an empty screen."""
         from gi.repository import GLib
 
         for _attempt in range(3):
             try:
-                snapshots = (self._snapshot(window) for window in children(self._accessible))
-                return [snapshot for snapshot in snapshots if snapshot is not None]
+                return read()
             except GLib.GError as error:
                 if self.process.poll() is not None:
-                    return []
+                    return None
                 failure = error
         raise DesktopError(f"the program's windows cannot be read over the accessibility bus: {failure}")
+
+    def windows(self):
+        """Snapshots of the program's windows that are on screen."""
+
+        def read():
+            snapshots = (self._snapshot(window) for window in children(self._accessible))
+            return [snapshot for snapshot in snapshots if snapshot is not None]
+
+        return self._read(read) or []
 
     def _snapshot(self, window):
         pyatspi = self._pyatspi
@@ -566,7 +574,14 @@ class App:
         return snapshot
 
     def active_window(self):
-        return next((window for window in self.windows() if window.active), None)
+        """A snapshot of the program's active window on screen; only that one is read."""
+
+        def read():
+            active = self._pyatspi.STATE_ACTIVE
+            window = next((window for window in children(self._accessible) if window.getState().contains(active)), None)
+            return window and self._snapshot(window)
+
+        return self._read(read)
 
     def focused_frame(self):
         """The outer frame (x, y, width, height) of the X window with the keyboard focus, title
