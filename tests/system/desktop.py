@@ -53,6 +53,10 @@ class DesktopError(AssertionError):
     """The desktop or the program did not do what the test waited for."""
 
 
+class BusError(DesktopError):
+    """The accessibility bus gave no answer."""
+
+
 def _wait_until(predicate, timeout, describe):
     """Polls `predicate` until it returns something truthy; returns that value."""
     deadline = time.monotonic() + timeout
@@ -93,9 +97,17 @@ def _descends_from(pid, ancestor):
     return False
 
 
+def child_count(accessible):
+    """How many children an accessible object has; libatspi answers -1 when the bus did not."""
+    count = accessible.childCount
+    if count < 0:
+        raise BusError("the accessibility bus did not answer")
+    return count
+
+
 def children(accessible):
     """The children of an accessible object that are still there."""
-    for index in range(accessible.childCount):
+    for index in range(child_count(accessible)):
         child = accessible.getChildAtIndex(index)
         if child is not None:
             yield child
@@ -524,13 +536,17 @@ class App:
     def _read(self, read):
         """`read()` over the accessibility bus. A window that closes while it is read fails that
         read, so it is read again; an ended program has nothing (None); a bus that keeps failing
-        is an error, not an empty screen."""
+        is an error, not an empty screen. libatspi answers a failed question with an empty
+        value, so an empty result holds only if the program still answers."""
         from gi.repository import GLib
 
         for _attempt in range(3):
             try:
-                return read()
-            except GLib.GError as error:
+                result = read()
+                if not result:
+                    child_count(self._accessible)
+                return result
+            except (GLib.GError, BusError) as error:
                 if self.process.poll() is not None:
                     return None
                 failure = error
