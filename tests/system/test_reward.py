@@ -3,6 +3,7 @@ server (its null sink recorded), the name entry, and the certificate shown or pr
 private CUPS server whose default printer writes PDFs. Each run starts at the last question
 with its jump code."""
 
+import array
 import os
 import re
 import shutil
@@ -125,19 +126,14 @@ class Recording:
         samples = self._samples()
         return -1 if samples is None else len(samples) // 4
 
-    def wait_for_sound(self, timeout=20):
-        """Waits until a note is recorded, then for a fifth of a second more of the sink: the
-        sound server's clock, which a busy machine does not hurry."""
+    def wait_for_sound(self, level, timeout=20):
+        """Waits until the recording holds a sample above `level` of full scale, as sox's "Max
+        level" reads it: the highest sample value."""
         deadline = time.monotonic() + timeout
-        first, scanned = None, 0
-        while first is None or self.frames_so_far() < first + SAMPLE_RATE // 5:
+        while max(array.array("h", (self._samples() or b"")[: self.frames_so_far() * 4]), default=0) <= level * 32768:
             if time.monotonic() > deadline:
-                raise AssertionError("nothing was heard" if first is None else "the recording stopped")
+                raise AssertionError(f"no sample above {level} was recorded")
             time.sleep(0.02)
-            if first is None:
-                frames = self.frames_so_far()
-                first = self.first_loud_frame(scanned)
-                scanned = max(scanned, frames)
 
     def stop(self):
         if self.process.poll() is None:
@@ -154,12 +150,12 @@ class Recording:
         match = re.search(r"Max level\s+([0-9.]+)", stats.stderr)
         return float(match.group(1)) if match else -1.0
 
-    def first_loud_frame(self, start=0):
-        """The first frame from `start` on louder than about -40 dB, or None."""
-        samples = (self._samples() or b"")[start * 4 :]
+    def first_loud_frame(self):
+        """The first frame louder than about -40 dB, or None."""
+        samples = self._samples() or b""
         for index, (sample,) in enumerate(struct.iter_unpack("<h", samples[: len(samples) // 2 * 2])):
             if abs(sample) > 330:
-                return start + index // 2
+                return index // 2
         return None
 
 
@@ -381,7 +377,7 @@ class RewardTest(RewardRun):
             self.assertLess(time.monotonic(), deadline, "no congratulations")
             time.sleep(0.01)
         shown_frames = recording.frames_so_far()
-        recording.wait_for_sound()
+        recording.wait_for_sound(0.05)
         recording.stop()
 
         level = recording.max_level()

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +25,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 #ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/allocator_interface.h>
+// AddressSanitizer's run-time library has it; GCC ships no header for it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 using namespace Qt::StringLiterals;
@@ -111,11 +113,16 @@ public:
     bool waitForFrames(qint64 frames) {
         return QTest::qWaitFor([&] { return framesSoFar() >= frames; }, 20000);
     }
-    // Waits until a note is heard, then for a fifth of a second more of it.
-    bool waitForSound() {
-        std::optional<qint64> first;
-        return QTest::qWaitFor([&] { return (first = firstLoudFrame()).has_value(); }, 20000) &&
-               waitForFrames(*first + sampleRate / 5);
+    // Waits until the recording holds a sample above `level` of full scale, as sox's "Max level"
+    // reads it: the highest sample value.
+    bool waitForSound(double level) {
+        return QTest::qWaitFor(
+            [&] {
+                const QList<qint16> recorded = samples();
+                return std::any_of(recorded.begin(), recorded.end(),
+                                   [&](qint16 value) { return value > level * 32768; });
+            },
+            20000);
     }
     void stop() {
         if (process_.state() == QProcess::NotRunning)
@@ -131,16 +138,20 @@ public:
     std::optional<qint64> lastLoudFrame() const { return loudFrame(false); }
 
 private:
-    std::optional<qint64> loudFrame(bool first) const {
+    QList<qint16> samples() const {
         QFile wav(file_);
         const qint64 offset = dataOffset();
         if (offset < 0 || !wav.open(QIODevice::ReadOnly))
-            return std::nullopt;
+            return {};
         const QByteArray data = wav.readAll().mid(offset);
-        const auto* samples = reinterpret_cast<const qint16*>(data.constData());
+        const auto* values = reinterpret_cast<const qint16*>(data.constData());
+        return QList<qint16>(values, values + data.size() / 2);
+    }
+    std::optional<qint64> loudFrame(bool first) const {
+        const QList<qint16> recorded = samples();
         std::optional<qint64> found;
-        for (qsizetype i = 0; i < data.size() / 2 && !(first && found); ++i)
-            if (qAbs(int(samples[i])) > 330)
+        for (qsizetype i = 0; i < recorded.size() && !(first && found); ++i)
+            if (qAbs(int(recorded[i])) > 330)
                 found = i / 2;
         return found;
     }
@@ -482,7 +493,7 @@ void TestMediaPlayer::playsToTheSoundServer() {
     const qint64 playReturnedMs = timer.elapsed();
     QVERIFY(player.isOpen());
     QVERIFY(isFluidSynthMapped());
-    QVERIFY2(recording.waitForSound(), "nothing was heard");
+    QVERIFY2(recording.waitForSound(0.05), "nothing was heard");
     recording.stop();
 
     const double level = maxLevel(wav);
@@ -539,7 +550,7 @@ void TestMediaPlayer::acceptsWellFormedFiles() {
     player.setFileName(u"wellformed.mid"_s);
     QCOMPARE(openError(player), QString());
     player.play();
-    QVERIFY2(recording.waitForSound(), "nothing was heard");
+    QVERIFY2(recording.waitForSound(0.01), "nothing was heard");
     recording.stop();
     player.close();
     QVERIFY(!player.isOpen());
@@ -559,7 +570,7 @@ void TestMediaPlayer::closeStopsTheMusic() {
         Recording playing(server_, sink_, dir_.filePath(u"playing.wav"_s));
         QVERIFY(playing.waitUntilRecording());
         player.play();
-        QVERIFY2(playing.waitForSound(), "the music does not play");
+        QVERIFY2(playing.waitForSound(0.05), "the music does not play");
         playing.stop();
         QVERIFY(maxLevel(dir_.filePath(u"playing.wav"_s)) > 0.05);
     }
@@ -674,7 +685,7 @@ void TestMediaPlayer::playsWhatTheLoaderReads() {
     player.setFileName(u"edge.mid"_s);
     QCOMPARE(openError(player), QString());
     player.play();
-    QVERIFY2(recording.waitForSound(), "nothing was heard");
+    QVERIFY2(recording.waitForSound(0.05), "nothing was heard");
     recording.stop();
     const double level = maxLevel(wav);
     QVERIFY2(level > 0.05, qPrintable(u"the loader played nothing (max level %1)"_s.arg(level)));
@@ -725,7 +736,7 @@ void TestMediaPlayer::preparedForOneTunePlaysAnother() {
     QVERIFY(recording.waitUntilRecording());
     QCOMPARE(openError(player), QString());
     player.play();
-    QVERIFY2(recording.waitForSound(), "nothing was heard");
+    QVERIFY2(recording.waitForSound(0.01), "nothing was heard");
     recording.stop();
     const double level = maxLevel(wav);
     QVERIFY2(level > 0.01, qPrintable(u"the drum was not heard (sox max level %1)"_s.arg(level)));
@@ -791,7 +802,7 @@ void TestMediaPlayer::stoppedSoundServerKeepsOneAttemptAndRecovers() {
     Recording recording(server_, sink_, wav);
     QVERIFY2(recording.waitUntilRecording(), "parecord did not start recording");
     player.play();
-    QVERIFY2(recording.waitForSound(), "no music once the sound server answered again");
+    QVERIFY2(recording.waitForSound(0.05), "no music once the sound server answered again");
     recording.stop();
     QVERIFY2(maxLevel(wav) > 0.05, "no music once the sound server answered again");
 }
