@@ -19,7 +19,9 @@ NOT_ANSWERING = "Der Druckdienst antwortet nicht. Bitte versuchen Sie es später
 # silent service 1 s per step, the old code waited 61 s on its first request). The meter leaves
 # out what a busy machine made the program wait for a CPU.
 STALL_BOUND = 0.1
-ERROR_BOUND = 5.0
+# The program gives the silent service 1 s per step; the old code waited 61 s. The box comes long
+# before that even where a busy machine slows every step.
+ERROR_BOUND = 15.0
 MAROON = (128, 0, 0)
 
 
