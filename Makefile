@@ -17,13 +17,16 @@ run: build
 
 # Every target of both configurations builds warning-free (code that compiles only under the
 # sanitizers cannot land), then every test runs under the sanitizers. The package tests build the
-# Debian package from build/ (an optimised build of the program alone).
+# Debian package from build/ (an optimised build of the program alone). Here a test that cannot
+# get what it needs (root, a private server, a tool) fails instead of skipping (VELMORANT_CHECK).
+# Each test has its own servers and displays: TEST_JOBS run side by side, the longest first.
+TEST_JOBS ?= 3
 check: deps
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
 	cmake --preset asan -DVELMORANT_PACKAGE_BUILD_DIR=$(CURDIR)/build
 	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan -j 1
+	VELMORANT_CHECK=1 ctest --preset asan -j $(TEST_JOBS)
 
 # Start-up, transitions, music, printing and memory against a minimal Qt program, N rounds
 # (10 unless given).

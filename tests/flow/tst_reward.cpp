@@ -140,12 +140,6 @@ private:
     QStringList pdfs() const {
         return QDir(print_.value(u"PDF_DIR"_s)).entryList({u"*.pdf"_s}, QDir::Files, QDir::Name);
     }
-    QStringList waitForPdfs(qsizetype count) const {
-        for (int waited = 0; waited < 15000 && pdfs().size() < count; waited += 100)
-            QTest::qWait(100);
-        QTest::qWait(500); // nothing more comes
-        return pdfs();
-    }
     QString pagesOf(const QString& pdf) const {
         const Finished info = run(u"pdfinfo"_s, {QDir(print_.value(u"PDF_DIR"_s)).filePath(pdf)});
         return QRegularExpression(u"^Pages:\\s+(\\d+)$"_s, QRegularExpression::MultilineOption)
@@ -329,7 +323,8 @@ void Reward::showThenPrintThenBack() {
     QCOMPARE(program->state.UrkundenName, u"Erika Mustermann"_s);
     QCOMPARE(program->state.UrkundeDrucken, uint8_t(1));
 
-    const QStringList after = waitForPdfs(before.size() + 2);
+    QVERIFY(waitUntilPrintQueueIsIdle(QProcessEnvironment::systemEnvironment())); // nothing more comes
+    const QStringList after = pdfs();
     QCOMPARE(after.size(), before.size() + 2); // two jobs
     for (const QString& pdf : after)
         if (!before.contains(pdf))
@@ -514,7 +509,8 @@ void Reward::showAfterPrintPrintsNothing() {
                                             sheet, congratulations, membership}));
     QCOMPARE(printFlagOnSheet, (QList<int>{1, 0}));
     QCOMPARE(program->state.UrkundeDrucken, uint8_t(0));
-    QCOMPARE(waitForPdfs(before.size() + 2).size(), before.size() + 1);
+    QVERIFY(waitUntilPrintQueueIsIdle(QProcessEnvironment::systemEnvironment())); // nothing more comes
+    QCOMPARE(pdfs().size(), before.size() + 1);
 }
 
 void Reward::welcomeLooksForTheMusicOnce_data() {
@@ -736,7 +732,7 @@ void Reward::printerFailures() {
     QCOMPARE(robot.transcript,
              (QStringList{congratulations, nameEntry, error, sheet, congratulations, membership}));
     QCOMPARE(nameShownUnderTheBox, u"Erika Mustermann"_s);
-    QTest::qWait(1000);
+    QVERIFY(waitUntilPrintQueueIsIdle(QProcessEnvironment::systemEnvironment()));
     QCOMPARE(pdfs(), before);
 }
 

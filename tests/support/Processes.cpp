@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -30,4 +31,10 @@ Finished run(const QString& program, const QStringList& arguments, const QProces
     }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromLocal8Bit(process.readAll())};
+}
+
+bool waitUntilPrintQueueIsIdle(const QProcessEnvironment& environment) {
+    // lpstat lists the jobs not yet completed; an error (a server not answering) is not "none".
+    return QTest::qWaitFor(
+        [&] { return run(u"lpstat"_s, {u"-o"_s}, environment).output.trimmed().isEmpty(); }, 30000);
 }

@@ -18,3 +18,7 @@ struct Finished {
 Finished run(const QString& program, const QStringList& arguments, int timeoutMs = 60000);
 Finished run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
              int timeoutMs = 60000);
+
+// Waits until the CUPS server that `environment` names (CUPS_SERVER) has seen every job through:
+// cups-pdf has then written its PDFs whole, and nothing more will print. False after 30 s.
+bool waitUntilPrintQueueIsIdle(const QProcessEnvironment& environment);

@@ -8,6 +8,9 @@ its own X server (Xvfb, German keyboard layout) and window manager (openbox);
 and drives it the way a user with a screen reader would: it reads windows,
 labels and buttons through AT-SPI and acts through the session's input, on X
 only real key and mouse events (xdotool), because AT-SPI actions ignore modality.
+Keys go out only once the window manager has made the awaited window the active
+one (on X its _NET_ACTIVE_WINDOW, with the input focus on it), and a close waits
+until the window is really gone from the screen.
 
 pyatspi is imported only after the session's buses are up: without a reachable
 bus libatspi aborts the whole Python process instead of raising.
@@ -50,6 +53,10 @@ class DesktopError(AssertionError):
     """The desktop or the program did not do what the test waited for."""
 
 
+class BusError(DesktopError):
+    """The accessibility bus gave no answer."""
+
+
 def _wait_until(predicate, timeout, describe):
     """Polls `predicate` until it returns something truthy; returns that value."""
     deadline = time.monotonic() + timeout
@@ -90,9 +97,17 @@ def _descends_from(pid, ancestor):
     return False
 
 
+def child_count(accessible):
+    """How many children an accessible object has; libatspi answers -1 when the bus did not."""
+    count = accessible.childCount
+    if count < 0:
+        raise BusError("the accessibility bus did not answer")
+    return count
+
+
 def children(accessible):
     """The children of an accessible object that are still there."""
-    for index in range(accessible.childCount):
+    for index in range(child_count(accessible)):
         child = accessible.getChildAtIndex(index)
         if child is not None:
             yield child
@@ -291,6 +306,7 @@ class DesktopSession(Session):
     def __init__(self, screen=SCREEN):
         super().__init__()
         self.screen = screen  # WIDTHxHEIGHTxDEPTH
+        self._display = None
 
     def _start_display(self):
         read_fd, write_fd = os.pipe()
@@ -314,12 +330,41 @@ class DesktopSession(Session):
         self._spawn("openbox", ["openbox", "--sm-disable", "--startup", f"touch {ready}"])
         _wait_until(lambda: os.path.exists(ready), 10, lambda: "openbox:\n" + self.log("openbox"))
 
-    def focused_title(self):
-        """The title of the window with the keyboard focus, as the X server knows it."""
-        result = subprocess.run(
-            ["xdotool", "getwindowfocus", "-f", "getwindowname"], env=self.env, capture_output=True, text=True
-        )
-        return result.stdout.rstrip("\n") if result.returncode == 0 else None
+    def _x(self):
+        """The driver's own connection to the X server, for the window manager's state and events."""
+        if self._display is None:
+            from Xlib import display
+
+            self._display = display.Display(self.env["DISPLAY"])
+        return self._display
+
+    def _active(self):
+        """The X window that openbox has made active (_NET_ACTIVE_WINDOW) once the X input focus
+        has arrived on it too, else None. Openbox sets the property when the focus comes in."""
+        from Xlib import X
+
+        x = self._x()
+        active = x.screen().root.get_full_property(x.intern_atom("_NET_ACTIVE_WINDOW"), X.AnyPropertyType)
+        if active is None or not len(active.value) or active.value[0] == X.NONE:
+            return None
+        focus = x.get_input_focus().focus
+        if isinstance(focus, int) or focus.id != active.value[0]:
+            return None
+        return focus
+
+    def active_title(self):
+        """The title of the window the window manager has made active, None while there is none."""
+        from Xlib import error
+
+        window = self._active()
+        if window is None:
+            return None
+        x = self._x()
+        try:
+            name = window.get_full_property(x.intern_atom("_NET_WM_NAME"), x.intern_atom("UTF8_STRING"))
+            return name.value.decode() if name is not None else window.get_wm_name()
+        except error.BadWindow:  # closed since it was active
+            return None
 
     def key(self, *keys):
         """Presses keys as X events, e.g. key("Return"), key("alt+j")."""
@@ -337,9 +382,38 @@ class DesktopSession(Session):
         x, y = box.x + box.width // 2, box.y + box.height // 2
         subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], env=self.env, check=True)
 
-    def close_active_window(self):
-        """The window manager's close command (Alt+F4 under openbox), as the close box does."""
+    def close_active_window(self, program):
+        """The window manager's close command (Alt+F4 under openbox) on the active window, as the
+        close box does; returns once that window has left the screen (or `program` has ended).
+        The key is sent once: openbox binds it and acts on the window it has made active."""
+        from Xlib import X, error
+
+        window = _wait_until(self._active, DEFAULT_TIMEOUT, lambda: "an active window to close")
+        x = self._x()
+        while x.pending_events():  # left from an earlier close
+            x.next_event()
+        window.change_attributes(event_mask=X.StructureNotifyMask)
+        x.sync()
         self.key("alt+F4")
+
+        def gone():
+            if program.poll() is not None:
+                return True
+            while x.pending_events():
+                event = x.next_event()
+                if event.type in (X.UnmapNotify, X.DestroyNotify) and event.window.id == window.id:
+                    return True
+            return False
+
+        _wait_until(gone, DEFAULT_TIMEOUT, lambda: f"window {window.id:#x} to close after Alt+F4")
+        window.change_attributes(event_mask=X.NoEventMask, onerror=error.CatchError())  # it may be gone
+        x.flush()
+
+    def stop(self):
+        if self._display is not None:
+            self._display.close()
+            self._display = None
+        super().stop()
 
 
 def stop_process_group(process, grace=3.0):
@@ -463,17 +537,33 @@ class App:
 
     # --- reading -------------------------------------------------------------
 
+    def _read(self, read):
+        """`read()` over the accessibility bus. A window that closes while it is read fails that
+        read, so it is read again; an ended program has nothing (None); a bus that keeps failing
+        is an error, not an empty screen. libatspi answers a failed question with an empty
+        value, so an empty result holds only if the program still answers."""
+        from gi.repository import GLib
+
+        for _attempt in range(3):
+            try:
+                result = read()
+                if not result:
+                    child_count(self._accessible)
+                return result
+            except (GLib.GError, BusError) as error:
+                if self.process.poll() is not None:
+                    return None
+                failure = error
+        raise DesktopError(f"the program's windows cannot be read over the accessibility bus: {failure}")
+
     def windows(self):
         """Snapshots of the program's windows that are on screen."""
-        result = []
-        try:
-            for window in children(self._accessible):
-                snapshot = self._snapshot(window)
-                if snapshot is not None:
-                    result.append(snapshot)
-        except Exception:  # the program is ending, or a window closed while we read it
-            pass
-        return result
+
+        def read():
+            snapshots = (self._snapshot(window) for window in children(self._accessible))
+            return [snapshot for snapshot in snapshots if snapshot is not None]
+
+        return self._read(read) or []
 
     def _snapshot(self, window):
         pyatspi = self._pyatspi
@@ -504,7 +594,14 @@ class App:
         return snapshot
 
     def active_window(self):
-        return next((window for window in self.windows() if window.active), None)
+        """A snapshot of the program's active window on screen; only that one is read."""
+
+        def read():
+            active = self._pyatspi.STATE_ACTIVE
+            window = next((window for window in children(self._accessible) if window.getState().contains(active)), None)
+            return window and self._snapshot(window)
+
+        return self._read(read)
 
     def focused_frame(self):
         """The outer frame (x, y, width, height) of the X window with the keyboard focus, title
@@ -529,38 +626,31 @@ class App:
         if self.process.poll() is not None:
             lines.append(f"the program has ended with status {self.process.returncode}")
         if self._accessible is not None:
-            windows = self.windows()
+            try:
+                windows = self.windows()
+            except DesktopError as error:
+                windows = []
+                lines.append(str(error))
             lines.append("windows on screen (* = active):" if windows else "no window on screen")
             lines += [window.describe() for window in windows]
-        lines.append(f"keyboard focus on: {self.session.focused_title()!r}")
+        lines.append(f"active window: {self.session.active_title()!r}")
         output = self.output().strip()
         if output:
             lines.append("program output:\n" + output[-3000:])
         return "\n" + "\n".join(lines)
 
-    def wait_for_window(self, title, where=None, what=None, timeout=DEFAULT_TIMEOUT, settle=0.15):
-        """Waits until the active window has `title` (and satisfies `where`, a predicate on
-        a `Window`), also holds the keyboard focus, and stays so for `settle` seconds, so
-        that keys sent next reach it. Returns its snapshot."""
-        stable_since = [None]
+    def wait_for_window(self, title, where=None, what=None, timeout=DEFAULT_TIMEOUT):
+        """Waits until the program's active window has `title` (and satisfies `where`, a
+        predicate on a `Window`) and the window manager has made a window of that title the
+        active one, so that keys sent next reach it. Returns its snapshot."""
 
         def matching():
             if self.process.poll() is not None:
                 raise DesktopError(f"the program ended while waiting for {describe()}" + self._state_report())
             window = self.active_window()
-            ok = (
-                window is not None
-                and window.title == title
-                and (where is None or where(window))
-                and self.session.focused_title() == title
-            )
-            if not ok:
-                stable_since[0] = None
+            if window is None or window.title != title or (where is not None and not where(window)):
                 return None
-            now = time.monotonic()
-            if stable_since[0] is None:
-                stable_since[0] = now
-            return window if now - stable_since[0] >= settle else None
+            return window if self.session.active_title() == title else None
 
         def describe():
             return f"the active window {title!r}" + (f" ({what})" if what else "")
@@ -600,8 +690,9 @@ class App:
         self.session.click(found)
 
     def close_active_window(self):
-        """The compositor's or window manager's close command, as the close box does."""
-        self.session.close_active_window()
+        """The compositor's or window manager's close command, as the close box does; returns
+        once the window has left the screen."""
+        self.session.close_active_window(self.process)
 
     def wait_exit(self, timeout=DEFAULT_TIMEOUT):
         """Waits for the program to end and returns its exit status; a program killed by a signal

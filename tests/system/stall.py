@@ -2,7 +2,8 @@
 
     with StallMeter(app) as meter:
         ...                      # press keys, stop a server, ...
-    meter.longest                # the longest time between two answers, in seconds
+    meter.longest                # the longest time between two answers, in seconds, less the
+                                 # time the processes on the way waited for a busy CPU
 
 Qt answers the accessibility bus on its user-interface thread, so a question that is cheap to
 answer (the role of the application object) asked again and again shows every stretch in which
@@ -12,8 +13,17 @@ thread-safe, and pyatspi in the test's own process must not notice the meter. Th
 every answer with the system's monotonic clock, the same clock as time.monotonic() here, so
 neither the pipe nor this process's scheduling adds to what it measures.
 
-Run as a script, this file is that probe: `stall.py BUS_ADDRESS PID` prints "ready" and then the
-monotonic time of each answer from the program with process id PID, one a line.
+On a busy machine a thread that is ready to run waits for a CPU, and the time between two answers
+grows by what the threads on the way waited so: the program's user-interface thread, the
+accessibility bus and the probe. The kernel counts that wait for every thread
+(/proc/PID/task/TID/schedstat): the probe stamps each answer with their sum, and the meter takes it
+off each stretch. What remains is the program's own: its work and its waits for others, such as a
+hung server.
+
+Run as a script, this file is that probe: `stall.py BUS_ADDRESS PID BUS_PID` prints "ready" and
+then, one a line, the monotonic time of each answer from the program with process id PID, and the
+seconds that its main thread, the bus's (BUS_PID) and the probe's threads have waited for a CPU so
+far.
 """
 
 import os
@@ -28,6 +38,32 @@ START_TIMEOUT = 10.0
 SETTLE_TIMEOUT = 5.0
 
 
+def _children(parent):
+    """The ids of the processes that `parent` started, from /proc."""
+    found = []
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                if int(stat.read().rsplit(")", 1)[1].split()[1]) == parent:
+                    found.append(int(entry))
+        except (OSError, ValueError, IndexError):
+            continue
+    return found
+
+
+def waited_for_cpu(threads):
+    """Seconds that the `threads` (/proc/PID/task/TID folders) have spent ready to run but waiting
+    for a CPU; a thread that has ended no longer counts."""
+    total = 0
+    for thread in threads:
+        try:
+            with open(os.path.join(thread, "schedstat")) as stat:
+                total += int(stat.read().split()[1])
+        except (OSError, ValueError, IndexError):
+            continue
+    return total / 1e9
+
+
 class StallMeter:
     """Measures the longest stall of `app` (a desktop.App) over a `with` block."""
 
@@ -37,14 +73,23 @@ class StallMeter:
         self._reader = None
         self._lock = threading.Condition()
         self._last_answer = None  # monotonic time of the latest answer
+        self._last_waited = None  # waited_for_cpu() at the latest answer
         self._longest = 0.0  # the longest time between two answers so far
         self._answers = 0
         self._ended = None  # why the probe stopped answering, once it has
         self._frozen = None  # `longest` as measured at the end of the block
 
     def __enter__(self):
+        # The accessibility bus is the daemon that the session's bus launcher started.
+        launcher = next(process.pid for name, process in self._app.session._processes if name == "atspi-bus")
         self._probe = subprocess.Popen(
-            [sys.executable, os.path.abspath(__file__), self._app.session.a11y_address, str(self._app.process.pid)],
+            [
+                sys.executable,
+                os.path.abspath(__file__),
+                self._app.session.a11y_address,
+                str(self._app.process.pid),
+                *map(str, _children(launcher)),
+            ],
             stdin=subprocess.DEVNULL,
             stdout=subprocess.PIPE,
             stderr=subprocess.PIPE,
@@ -76,7 +121,8 @@ class StallMeter:
 
     @property
     def longest(self):
-        """The longest time in seconds between two answers (a stall in progress included)."""
+        """The longest time in seconds between two answers less what the processes on the way
+        waited for a CPU meanwhile (a stall in progress included, as it stands)."""
         if self._frozen is not None:
             return self._frozen
         with self._lock:
@@ -91,11 +137,13 @@ class StallMeter:
 
     def _read_answers(self):
         for line in self._probe.stdout:
-            answered = float(line)
+            answered, waited = map(float, line.split())
             with self._lock:
                 if self._last_answer is not None:
-                    self._longest = max(self._longest, answered - self._last_answer)
+                    load = max(0.0, waited - self._last_waited)  # negative when a thread has ended
+                    self._longest = max(self._longest, answered - self._last_answer - load)
                 self._last_answer = answered
+                self._last_waited = waited
                 self._answers += 1
                 self._lock.notify_all()
         with self._lock:
@@ -121,8 +169,9 @@ class StallMeter:
         self._probe.stderr.close()
 
 
-def _probe(address, pid):
-    """Asks the program `pid` on the accessibility bus at `address` for its role, again and again."""
+def _probe(address, pid, bus_pids):
+    """Asks the program `pid` on the accessibility bus at `address` for its role, again and again;
+    counts what its main thread, the bus (`bus_pids`) and the probe waited for a CPU."""
     import gi
 
     gi.require_version("Gio", "2.0")
@@ -162,15 +211,18 @@ def _probe(address, pid):
         sys.exit(f"no connection of process {pid} answers on the accessibility bus")
 
     name = program_connection()
+    main_threads = [f"/proc/{main}/task/{main}" for main in (pid, *bus_pids)]
     print("ready", flush=True)
     while True:
         ask_role(name)
-        print(time.monotonic(), flush=True)
+        answered = time.monotonic()
+        own = [f"/proc/self/task/{task}" for task in os.listdir("/proc/self/task")]
+        print(answered, waited_for_cpu(main_threads + own), flush=True)
         time.sleep(PROBE_PAUSE)
 
 
 if __name__ == "__main__":
     try:
-        _probe(sys.argv[1], int(sys.argv[2]))
+        _probe(sys.argv[1], int(sys.argv[2]), [int(pid) for pid in sys.argv[3:]])
     except BrokenPipeError:  # the meter stopped listening
         pass

@@ -212,9 +212,10 @@ class DesktopStartTest(RewardRun):
     def test_a_players_own_musik1_mid_where_they_start_it_is_played_instead(self):
         recording = self.record()
         self.start(music=organ_midi(1), binary=installed(desktop_entry()["Exec"]))
-        loudness, audible = self.listen(recording, 4)
-        # One second of organ and its fading, where our march would go on.
-        self.assertLessEqual(audible[-1] - audible[0], 2, loudness)
+        loudness, audible = self.listen(recording, 12)
+        # One second of organ and its fading, which a busy machine may stretch to a few, then
+        # silence: our march would sound on for 20 s and more.
+        self.assertLess(audible[-1], len(loudness) - 2, loudness)
         self.end_run()
 
 

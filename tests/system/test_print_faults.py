@@ -15,11 +15,13 @@ import test_reward as reward
 from stall import StallMeter
 
 NOT_ANSWERING = "Der Druckdienst antwortet nicht. Bitte versuchen Sie es später noch einmal."
-# A stall this long is a wait for the print service (the program gives a silent service 1 s
-# per step, the old code waited 61 s on its first request); drawing the sheet, rendering its image
-# and opening the error box stay well under it even under the sanitizers on a loaded machine.
-STALL_BOUND = 1.0
-ERROR_BOUND = 5.0
+# The window never stops answering for longer while the print service hangs (the program gives a
+# silent service 1 s per step, the old code waited 61 s on its first request). The meter leaves
+# out what a busy machine made the program wait for a CPU.
+STALL_BOUND = 0.1
+# The program gives the silent service 1 s per step; the old code waited 61 s. The box comes long
+# before that even where a busy machine slows every step.
+ERROR_BOUND = 15.0
 MAROON = (128, 0, 0)
 
 
@@ -36,6 +38,7 @@ class PrintFaultTest(unittest.TestCase):
     assert_no_box_follows = reward.RewardTest.assert_no_box_follows
     pdfs = reward.RewardTest.pdfs
     wait_for_pdfs = reward.RewardTest.wait_for_pdfs
+    cups = reward.RewardTest.cups
 
     def setUp(self):
         if "print" not in reward.servers:

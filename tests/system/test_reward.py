@@ -3,6 +3,7 @@ server (its null sink recorded), the name entry, and the certificate shown or pr
 private CUPS server whose default printer writes PDFs. Each run starts at the last question
 with its jump code."""
 
+import array
 import os
 import re
 import shutil
@@ -12,7 +13,6 @@ import sys
 import tempfile
 import time
 import unittest
-import wave
 
 from desktop import App, DesktopSession, empty_workdir
 from test_tune import AUDIBLE, loudness_per_second
@@ -112,15 +112,29 @@ class Recording:
                 raise AssertionError("parecord records nothing")
             time.sleep(0.005)
 
-    def frames_so_far(self):
-        """16-bit stereo frames written so far."""
+    def _samples(self):
+        """The 16-bit samples recorded so far, as bytes (None before the WAV header is written)."""
         try:
             with open(self.path, "rb") as recording:
-                head = recording.read(512)
-            at = head.find(b"data")
-            return -1 if at < 0 else (os.path.getsize(self.path) - at - 8) // 4
+                data = recording.read()
         except OSError:
-            return -1
+            return None
+        at = data.find(b"data", 0, 512)
+        return None if at < 0 else data[at + 8 :]
+
+    def frames_so_far(self):
+        """16-bit stereo frames written so far."""
+        samples = self._samples()
+        return -1 if samples is None else len(samples) // 4
+
+    def wait_for_sound(self, level, timeout=20):
+        """Waits until the recording holds a sample above `level` of full scale, as sox's "Max
+        level" reads it: the highest sample value."""
+        deadline = time.monotonic() + timeout
+        while max(array.array("h", (self._samples() or b"")[: self.frames_so_far() * 4]), default=0) <= level * 32768:
+            if time.monotonic() > deadline:
+                raise AssertionError(f"no sample above {level} was recorded")
+            time.sleep(0.02)
 
     def stop(self):
         if self.process.poll() is None:
@@ -139,11 +153,10 @@ class Recording:
 
     def first_loud_frame(self):
         """The first frame louder than about -40 dB, or None."""
-        with wave.open(self.path) as recording:
-            samples = recording.readframes(recording.getnframes())
-        for index in range(0, len(samples) - 1, 2):
-            if abs(struct.unpack_from("<h", samples, index)[0]) > 330:
-                return index // 4
+        samples = self._samples() or b""
+        for index, (sample,) in enumerate(struct.iter_unpack("<h", samples[: len(samples) // 2 * 2])):
+            if abs(sample) > 330:
+                return index // 2
         return None
 
 
@@ -219,11 +232,20 @@ class RewardRun(unittest.TestCase):
     """A run of the program that passes the test at question 15, with the steps after it."""
 
     def start(
-        self, music=None, sound=True, printing=True, locale=None, alsa=ALSA_TO_PULSE_SERVER, workdir=None, binary=None
+        self,
+        music=None,
+        sound=True,
+        printing=True,
+        locale=None,
+        alsa=ALSA_TO_PULSE_SERVER,
+        workdir=None,
+        binary=None,
+        environment=None,
     ):
         """Starts the program (`binary`, else the one under test) in `workdir`, else in an empty
-        working folder with "musik1.mid" if given, with `alsa` as the ALSA configuration, and
-        passes the test at question 15; returns when the congratulations are about to appear."""
+        working folder with "musik1.mid" if given, with `alsa` as the ALSA configuration and
+        `environment` added to its own, and passes the test at question 15; returns when the
+        congratulations are about to appear."""
         printing = printing and "print" in servers  # a module without a print server prints nowhere
         self.workdir = workdir or empty_workdir(self)
         if music is not None:
@@ -234,6 +256,7 @@ class RewardRun(unittest.TestCase):
             out.write(alsa)
         nowhere = os.path.join(self.workdir, "nothing-listens-here")
         environment = {
+            **(environment or {}),
             "ALSA_CONFIG_PATH": alsa_config,
             "PULSE_SERVER": servers["sound"]["PULSE_SERVER"] if sound else f"unix:{nowhere}",
             "CUPS_SERVER": servers["print"]["CUPS_SERVER"] if printing else nowhere,
@@ -355,7 +378,7 @@ class RewardTest(RewardRun):
             self.assertLess(time.monotonic(), deadline, "no congratulations")
             time.sleep(0.01)
         shown_frames = recording.frames_so_far()
-        time.sleep(1.5)
+        recording.wait_for_sound(0.05)
         recording.stop()
 
         level = recording.max_level()
@@ -391,10 +414,15 @@ class RewardTest(RewardRun):
         return sorted(name for name in os.listdir(servers["print"]["PDF_DIR"]) if name.endswith(".pdf"))
 
     def wait_for_pdfs(self, count, timeout=20):
+        """The PDFs, once there are `count` (or `timeout` has passed) and cupsd has seen every job
+        through: cups-pdf has then written them whole, and nothing more comes."""
         deadline = time.monotonic() + timeout
         while len(self.pdfs()) < count and time.monotonic() < deadline:
             time.sleep(0.1)
-        time.sleep(1)  # cups-pdf writes in one go; and nothing more may come
+        deadline = time.monotonic() + 30
+        while self.cups("lpstat", "-o"):  # the jobs not yet completed
+            self.assertLess(time.monotonic(), deadline, "cupsd did not finish its jobs")
+            time.sleep(0.1)
         return self.pdfs()
 
     def cups(self, *argv):
@@ -402,6 +430,7 @@ class RewardTest(RewardRun):
         env["CUPS_SERVERROOT"] = servers["print"]["CUPS_SERVERROOT"]
         result = run(*argv, env=env)
         self.assertEqual(result.returncode, 0, f"{argv}: {result.stderr}")
+        return result.stdout.strip()
 
     def test_shown_certificate_carries_name_and_date(self):
         if "print" not in servers:

@@ -18,10 +18,10 @@ from test_reward import CONGRATULATIONS, Recording, organ_midi, servers, skipped
 
 HANGING = "Die Musik kann nicht abgespielt werden, weil der Soundserver nicht antwortet."
 RETRIES = 20
-# The window did freeze for 1.7 s at every showing. Normal work (painting the dialog, showing the
-# error box) takes some 10 ms here and stays far below a second on a loaded machine under the
-# sanitizers, so a second tells a freeze from work without flaking.
-STALL_BOUND = 1.0
+# The window did freeze for 1.7 s at every showing; it never stops answering for longer than this
+# while the server hangs. Normal work (painting the dialog, showing the error box) takes some
+# 10 ms, and the meter leaves out what a busy machine made the program wait for a CPU.
+STALL_BOUND = 0.1
 EXIT_BOUND = 2.0
 
 sound_folder = None
@@ -40,8 +40,8 @@ def setUpModule():
     test_reward.start_server("sound", "sound-server", sound_folder)
 
 
-def task_count(pid):
-    return len(os.listdir(f"/proc/{pid}/task"))
+def thread_ids(pid):
+    return set(os.listdir(f"/proc/{pid}/task"))
 
 
 def resident_kb(pid):
@@ -80,7 +80,7 @@ class SoundFaultTest(unittest.TestCase):
         with StallMeter(self.app) as meter:
             for retry in range(1, RETRIES + 1):
                 if retry == 2:
-                    tasks, resident = task_count(pid), resident_kb(pid)
+                    threads, resident = thread_ids(pid), resident_kb(pid)
                 self.app.key("Return")
                 self.wait_for_congratulations()
                 self.app.close_active_window()  # the driver shows the dialog again: it tries again
@@ -88,32 +88,35 @@ class SoundFaultTest(unittest.TestCase):
         grown_kb = resident_kb(pid) - resident
         print(
             f"\nlongest stall {meter.longest * 1000:.0f} ms over {RETRIES} showings; threads "
-            f"{tasks} -> {task_count(pid)}, resident memory {grown_kb:+d} KB",
+            f"{len(threads)} -> {len(thread_ids(pid))}, resident memory {grown_kb:+d} KB",
             file=sys.stderr,
         )
         self.assertLess(meter.longest, STALL_BOUND, "the window froze while the sound server hung")
-        self.assertEqual(task_count(pid), tasks, "retries left threads behind")
+        # A thread of the program's own that ends meanwhile is no fault; one a retry started is.
+        self.assertEqual(thread_ids(pid) - threads, set(), "retries left threads behind")
         self.assertLess(grown_kb, 4096, "retries left memory behind")
 
         # Once the server answers again, the next showing plays.
         os.kill(self.server_pid, signal.SIGCONT)
-        time.sleep(1)
-        recording = self.record("after.wav")
+        recording = self.record("after.wav")  # parecord's first frames tell that the server answers
         self.app.key("Return")
         self.wait_for_congratulations()
         self.app.close_active_window()
         self.wait_for_congratulations()
         self.assert_no_box_follows(CONGRATULATIONS)
-        time.sleep(0.5)
+        recording.wait_for_sound(0.05)
         recording.stop()
         self.assertGreater(recording.max_level(), 0.05, "no music once the sound server answered again")
         self.end_run()
 
     def test_program_ends_while_the_server_hangs_during_playback(self):
-        self.start(music=organ_midi(10), printing=False)
+        # The two seconds are the program's: LeakSanitizer's scan at the exit, which a busy machine
+        # stretches, stays out. tst_mediaplayer checks this ending for leaks.
+        options = ":".join(filter(None, (os.environ.get("ASAN_OPTIONS"), "detect_leaks=0")))
+        self.start(music=organ_midi(10), printing=False, environment={"ASAN_OPTIONS": options})
         recording = self.record("playing.wav")
         self.wait_for_congratulations()
-        time.sleep(1)
+        recording.wait_for_sound(0.05)
         recording.stop()
         self.assertGreater(recording.max_level(), 0.05, "the music does not play")
         self.stop_server()

@@ -1,4 +1,5 @@
-"""The stall meter itself: near zero while the program idles, the full length of a stop."""
+"""The stall meter itself: near zero while the program idles, however busy the machine, and the
+full length of a stop."""
 
 import os
 import signal
@@ -35,7 +36,7 @@ class StallMeterTest(unittest.TestCase):
             # pyatspi in this process goes on working beside the meter.
             self.assertEqual(self.app.active_window().title, "Der Velmorant")
         self.assertGreater(meter.answers, 20)
-        self.assertLess(meter.longest, 0.5)
+        self.assertLess(meter.longest, 0.1)
 
     def test_a_stopped_program_reads_the_length_of_the_stop(self):
         with StallMeter(self.app) as meter:

@@ -24,7 +24,7 @@ import struct
 import subprocess
 import tempfile
 
-from desktop import BUS_TOOLS, DesktopError, Session, _wait_until
+from desktop import BUS_TOOLS, DEFAULT_TIMEOUT, DesktopError, Session, _wait_until
 
 SCREEN = (1280, 1024)
 
@@ -92,16 +92,22 @@ class WaylandSession(Session):
 
     # --- reading -------------------------------------------------------------
 
-    def focused_title(self):
-        """The title of the window that sway gives the keyboard focus."""
+    def _nodes(self):
+        """Every node of sway's tree (outputs, workspaces, windows)."""
         tree = self._sway("-t", "get_tree", "--raw")
         pending = [json.loads(tree)] if tree else []
         while pending:
             node = pending.pop()
-            if node.get("focused"):
-                return node.get("name")
+            yield node
             pending += node.get("nodes", []) + node.get("floating_nodes", [])
-        return None
+
+    def _focused(self):
+        return next((node for node in self._nodes() if node.get("focused")), None)
+
+    def active_title(self):
+        """The title of the window that sway gives the keyboard focus (its active window)."""
+        node = self._focused()
+        return node.get("name") if node else None
 
     # --- acting --------------------------------------------------------------
 
@@ -117,10 +123,19 @@ class WaylandSession(Session):
         """The button's AT-SPI action (it ignores modality: only for the active window)."""
         accessible.do_action(0)
 
-    def close_active_window(self):
-        """Sway's kill closes the focused window as its close box does."""
-        if not self._sway("kill"):
+    def close_active_window(self, program):
+        """Sway's kill closes the focused window as its close box does; returns once that window
+        has left sway's tree (or `program` has ended). A window shown again is a new node."""
+        window = _wait_until(
+            lambda: (node := self._focused()) and node.get("pid") and node, DEFAULT_TIMEOUT, lambda: "a window to close"
+        )
+        if not self._sway(f"[con_id={window['id']}] kill"):
             raise DesktopError("swaymsg kill failed:\n" + self.log("sway"))
+        _wait_until(
+            lambda: program.poll() is not None or all(node.get("id") != window["id"] for node in self._nodes()),
+            DEFAULT_TIMEOUT,
+            lambda: f"sway's window {window['id']} to close",
+        )
 
     def focus_window(self, title):
         """Gives the keyboard focus to the window titled `title`, as a click on it would."""

@@ -17,7 +17,6 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <poll.h>
@@ -192,7 +191,8 @@ private:
     bool addPrinter(const QString& name, const QString& ppd);
     bool setDefault(const QString& name);
     QStringList pdfs() const;
-    QString waitForNewPdf(const QStringList& before, int timeoutMs = 30000) const;
+    QString waitForNewPdf(const QStringList& before);
+    bool waitUntilQueueIsIdle();
     int jobCount();
     bool printServer(const QString& command);
 
@@ -274,18 +274,20 @@ QStringList TestPrinter::pdfs() const {
     return QDir(pdfDir_).entryList({u"*.pdf"_s}, QDir::Files, QDir::Name);
 }
 
-QString TestPrinter::waitForNewPdf(const QStringList& before, int timeoutMs) const {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < timeoutMs) {
+QString TestPrinter::waitForNewPdf(const QStringList& before) {
+    const auto newPdf = [&] {
         for (const QString& pdf : pdfs())
-            if (!before.contains(pdf)) {
-                QThread::msleep(300); // cups-pdf writes it in one go; let it finish
+            if (!before.contains(pdf))
                 return QDir(pdfDir_).filePath(pdf);
-            }
-        QThread::msleep(100);
-    }
-    return {};
+        return QString();
+    };
+    if (!QTest::qWaitFor([&] { return !newPdf().isEmpty(); }, 30000) || !waitUntilQueueIsIdle())
+        return {};
+    return newPdf();
+}
+
+bool TestPrinter::waitUntilQueueIsIdle() {
+    return waitUntilPrintQueueIsIdle(cupsEnvironment_);
 }
 
 // Jobs of every state the server remembers, finished ones included.
@@ -443,7 +445,6 @@ void TestPrinter::printsOnePageAtTopLeftOfPrintableArea() {
     QCOMPARE(error, QString());
     const QString pdf = waitForNewPdf(before);
     QVERIFY2(!pdf.isEmpty(), "cups-pdf wrote no PDF");
-    QTest::qWait(1000);
     QCOMPARE(pdfs().size(), before.size() + 1); // one job
 
     const Finished info = run(u"pdfinfo"_s, {pdf});
@@ -491,10 +492,7 @@ void TestPrinter::eachPrintIsAJobOfItsOwn() {
     const int jobsBefore = jobCount();
     QCOMPARE(printError(testPicture({461, 634})), QString());
     QCOMPARE(printError(testPicture({461, 634})), QString());
-    QElapsedTimer waited;
-    waited.start();
-    while (pdfs().size() < before.size() + 2 && waited.elapsed() < 30000)
-        QThread::msleep(100);
+    QVERIFY(waitUntilQueueIsIdle());
     QCOMPARE(pdfs().size(), before.size() + 2);
     QCOMPARE(jobCount(), jobsBefore + 2);
 }
@@ -505,10 +503,11 @@ void TestPrinter::disabledQueueHoldsTheJob() {
     QCOMPARE(cups(u"cupsdisable"_s, {defaultPrinter_}).exitCode, 0);
     const QStringList before = pdfs();
     const QString error = printError(testPicture({461, 634}));
-    QTest::qWait(1500);
+    const bool held = cups(u"lpstat"_s, {u"-o"_s}).output.contains(defaultPrinter_);
     const int pdfsWhileDisabled = int(pdfs().size());
     QCOMPARE(cups(u"cupsenable"_s, {defaultPrinter_}).exitCode, 0);
     QCOMPARE(error, QString()); // a paused printer keeps the job: nothing is lost
+    QVERIFY2(held, "the disabled queue holds no job");
     QCOMPARE(pdfsWhileDisabled, before.size());
     QVERIFY2(!waitForNewPdf(before).isEmpty(), "the held job was not printed after enabling the printer");
 }
@@ -524,7 +523,7 @@ void TestPrinter::rejectingQueueIsAnError() {
     QCOMPARE(cups(u"cupsaccept"_s, {defaultPrinter_}).exitCode, 0);
     QCOMPARE(error, u"Der Drucker „%1“ nimmt zurzeit keine Druckaufträge an"_s.arg(defaultPrinter_));
     QCOMPARE(jobsAfter, jobsBefore);
-    QTest::qWait(1000);
+    QVERIFY(waitUntilQueueIsIdle());
     QCOMPARE(pdfs(), before);
 }
 
@@ -539,7 +538,7 @@ void TestPrinter::jobRefusedAfterTheCheckIsAnError() {
     const QString error = printError(testPicture({461, 634}));
     QCOMPARE(cups(u"lpadmin"_s, {u"-p"_s, defaultPrinter_, u"-u"_s, u"allow:all"_s}).exitCode, 0);
     QCOMPARE(error, u"Der Druckauftrag für den Drucker „%1“ wurde nicht angenommen"_s.arg(defaultPrinter_));
-    QTest::qWait(1000);
+    QVERIFY(waitUntilQueueIsIdle());
     QCOMPARE(pdfs(), before);
 }
 
@@ -554,7 +553,7 @@ void TestPrinter::noDefaultPrinterIsAnError() {
     QVERIFY(addPrinter(defaultPrinter_, u"/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"_s));
     QVERIFY(setDefault(defaultPrinter_));
     QCOMPARE(error, u"Es ist kein Standarddrucker eingerichtet"_s);
-    QTest::qWait(1000);
+    QVERIFY(waitUntilQueueIsIdle());
     QCOMPARE(pdfs(), before);
 }
 
@@ -594,7 +593,6 @@ void TestPrinter::hungServiceIsAnErrorAndPrintsNothingLate() {
     QCOMPARE(jobCount(), jobsBefore);
     QCOMPARE(printError(testPicture({461, 634})), QString());
     QVERIFY2(!waitForNewPdf(before).isEmpty(), "the print after the service came back made no PDF");
-    QTest::qWait(1500);
     QCOMPARE(pdfs().size(), before.size() + 1);
 }
 
@@ -622,7 +620,6 @@ void TestPrinter::jobOfAServiceFallenSilentStaysHeldUntilTheNextPrint() {
 
     QCOMPARE(printError(testPicture({461, 634})), QString());
     QVERIFY2(!waitForNewPdf(before).isEmpty(), "the next print made no PDF");
-    QTest::qWait(1500);
     QCOMPARE(pdfs().size(), before.size() + 1);
     QCOMPARE(cups(u"lpstat"_s, {u"-o"_s}).output, QString()); // the held job was cancelled
 }
