@@ -14,7 +14,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qint64 watchdogMs = 5000;
+// A safety net only: the robot acts as soon as a window is ready, and a large input under the
+// sanitizers on a busy machine keeps a window busy for seconds.
+constexpr qint64 watchdogMs = 60000;
 
 int visibleModalWindows() {
     int count = 0;

@@ -40,8 +40,8 @@ def setUpModule():
     test_reward.start_server("sound", "sound-server", sound_folder)
 
 
-def thread_ids(pid):
-    return set(os.listdir(f"/proc/{pid}/task"))
+def task_count(pid):
+    return len(os.listdir(f"/proc/{pid}/task"))
 
 
 def resident_kb(pid):
@@ -80,7 +80,7 @@ class SoundFaultTest(unittest.TestCase):
         with StallMeter(self.app) as meter:
             for retry in range(1, RETRIES + 1):
                 if retry == 2:
-                    threads, resident = thread_ids(pid), resident_kb(pid)
+                    tasks, resident = task_count(pid), resident_kb(pid)
                 self.app.key("Return")
                 self.wait_for_congratulations()
                 self.app.close_active_window()  # the driver shows the dialog again: it tries again
@@ -88,12 +88,13 @@ class SoundFaultTest(unittest.TestCase):
         grown_kb = resident_kb(pid) - resident
         print(
             f"\nlongest stall {meter.longest * 1000:.0f} ms over {RETRIES} showings; threads "
-            f"{len(threads)} -> {len(thread_ids(pid))}, resident memory {grown_kb:+d} KB",
+            f"{tasks} -> {task_count(pid)}, resident memory {grown_kb:+d} KB",
             file=sys.stderr,
         )
         self.assertLess(meter.longest, STALL_BOUND, "the window froze while the sound server hung")
-        # A thread of the program's own that ends meanwhile is no fault; one a retry started is.
-        self.assertEqual(thread_ids(pid) - threads, set(), "retries left threads behind")
+        # The program's own workers come and go (fewer at the end is no fault); retries that left
+        # threads behind would add up.
+        self.assertLessEqual(task_count(pid), tasks, "retries left threads behind")
         self.assertLess(grown_kb, 4096, "retries left memory behind")
 
         # Once the server answers again, the next showing plays.

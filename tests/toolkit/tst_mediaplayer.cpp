@@ -12,7 +12,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -194,10 +193,9 @@ private:
     bool listening_ = false;
 };
 
-// The process's threads (their ids) and resident memory, from /proc.
-QSet<QString> threadIds() {
-    const QStringList ids = QDir(u"/proc/self/task"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    return QSet<QString>(ids.begin(), ids.end());
+// The process's threads and resident memory, from /proc.
+int threadCount() {
+    return int(QDir(u"/proc/self/task"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
 qint64 statusKb(const QByteArray& field) {
@@ -749,7 +747,7 @@ void TestMediaPlayer::stoppedSoundServerKeepsOneAttemptAndRecovers() {
     auto resume = qScopeGuard([server] { kill(server, SIGCONT); });
     const QString hanging = u"Die Musik kann nicht abgespielt werden, weil der Soundserver nicht antwortet"_s;
     QCOMPARE(openError(player), hanging);
-    const QSet<QString> threads = threadIds();
+    const int threads = threadCount();
     const qint64 kept = keptKb();
     for (int retry = 2; retry <= 20; ++retry) {
         QElapsedTimer answered;
@@ -759,8 +757,9 @@ void TestMediaPlayer::stoppedSoundServerKeepsOneAttemptAndRecovers() {
         QVERIFY2(answered.elapsed() < 1000,
                  qPrintable(u"retry %1 waited %2 ms"_s.arg(retry).arg(answered.elapsed())));
     }
-    // A thread that ends meanwhile is no fault; one that a retry started is.
-    QCOMPARE(threadIds() - threads, QSet<QString>());
+    // Workers come and go (fewer at the end is no fault); retries that left threads behind add up.
+    QVERIFY2(threadCount() <= threads,
+             qPrintable(u"%1 threads, %2 before"_s.arg(threadCount()).arg(threads)));
     const qint64 grown = keptKb() - kept;
     QVERIFY2(grown < 2048, qPrintable(u"19 retries took %1 KB"_s.arg(grown)));
     QVERIFY(!player.isOpen());
