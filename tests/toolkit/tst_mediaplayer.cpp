@@ -267,6 +267,24 @@ int runChild(const QByteArray& mode) {
         QTextStream(stdout) << openError(player) << Qt::endl;
         return 0;
     }
+    // A process of its own, so that no other test has loaded the synthesiser before: prints
+    // whether it was loaded before, after a refused open, after preparing, and what an open of a
+    // missing file and then of the file written meanwhile answered.
+    if (mode == "loading") {
+        QTextStream out(stdout);
+        out << "at start: " << isFluidSynthMapped() << Qt::endl;
+        out << "refused: " << openError(player) << Qt::endl;
+        out << "after refusal: " << isFluidSynthMapped() << Qt::endl;
+        player.prepare();
+        out << "prepared: " << QTest::qWaitFor(isFluidSynthMapped, 20000) << Qt::endl;
+        out << "missing: " << openError(player) << Qt::endl;
+        QFile file(player.fileName());
+        if (!file.open(QIODevice::WriteOnly) || file.write(organFile(96)) != organFile(96).size())
+            return 2;
+        file.close();
+        out << "written: " << openError(player) << Qt::endl;
+        return 0;
+    }
     if (mode == "exit-while-playing" || mode == "exit-while-server-hangs") {
         if (const QString error = openError(player); !error.isEmpty()) {
             QTextStream(stdout) << error << Qt::endl;
@@ -294,8 +312,7 @@ class TestMediaPlayer : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
-    void synthesiserIsNotLoadedBeforeFirstOpen();
-    void preparingLoadsOnlyTheSynthesiser();
+    void synthesiserLoadsOnlyWhenNeeded();
     void refusesWhatItCannotPlay_data();
     void refusesWhatItCannotPlay();
     void playsToTheSoundServer();
@@ -360,12 +377,25 @@ bool TestMediaPlayer::writeFile(const QString& name, const QByteArray& content) 
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }
 
-void TestMediaPlayer::synthesiserIsNotLoadedBeforeFirstOpen() {
-    MediaPlayer player;
-    player.setDeviceType(u"Sequencer"_s);
-    player.setFileName(u"nothing-here.mid"_s);
-    QVERIFY(!openError(player).isEmpty());
-    QVERIFY2(!isFluidSynthMapped(), "libfluidsynth is in the process before any MIDI file was opened");
+// The synthesiser is loaded only when asked to prepare or at an open that gets past the file: a
+// refused open leaves it out, preparing loads it without reading the file, which may come or go
+// before the open reads it.
+void TestMediaPlayer::synthesiserLoadsOnlyWhenNeeded() {
+    const QString tune = dir_.filePath(u"not-read-yet.mid"_s);
+    QFile::remove(tune);
+    qputenv(childModeVariable, "loading");
+    qputenv("VELMORANT_MEDIA_FILE", QFile::encodeName(tune));
+    const Finished child = run(QCoreApplication::applicationFilePath(), {}, 60000);
+    qunsetenv(childModeVariable);
+    QVERIFY2(child.exitCode == 0, qPrintable(child.output));
+    const QString missing = u"Die Datei „%1“ wurde nicht gefunden"_s.arg(tune);
+    QStringList expected{u"at start: 0"_s, u"refused: "_s + missing, u"after refusal: 0"_s, u"prepared: 1"_s,
+                         u"missing: "_s + missing};
+    if (!server_.isEmpty())
+        expected << u"written: "_s;
+    for (const QString& line : expected)
+        QVERIFY2(child.output.contains(line + u'\n'),
+                 qPrintable(u"no line \"%1\" in:\n%2"_s.arg(line, child.output)));
 }
 
 void TestMediaPlayer::refusesWhatItCannotPlay_data() {
@@ -714,20 +744,6 @@ void TestMediaPlayer::largestAcceptedFileKeepsMemoryBounded() {
     const qint64 grown = statusKb("VmHWM") - before;
     qInfo("the largest accepted file raised the peak by %lld KB", grown);
     QVERIFY2(grown < 64 * 1024, qPrintable(u"%1 KB"_s.arg(grown)));
-}
-
-void TestMediaPlayer::preparingLoadsOnlyTheSynthesiser() {
-    if (isFluidSynthMapped())
-        QSKIP("an earlier test has loaded the synthesiser");
-    MediaPlayer player;
-    player.setFileName(u"not-read-yet.mid"_s);
-    player.prepare();
-    QVERIFY(QTest::qWaitFor(isFluidSynthMapped, 5000));
-    // The file is read at the open, not before: it may come or go in between.
-    QCOMPARE(openError(player), u"Die Datei „not-read-yet.mid“ wurde nicht gefunden"_s);
-    QVERIFY(writeFile(u"not-read-yet.mid"_s, organFile(96)));
-    if (!server_.isEmpty())
-        QCOMPARE(openError(player), QString());
 }
 
 // A sound server that stops answering while the device opens: one attempt waits, every later
