@@ -70,24 +70,18 @@ class _X11Manager(DesktopSession):
         )
         return "window id" in result.stdout
 
-    def close_active_window(self):
-        from Xlib import X, display, protocol
+    def _close(self, window):
+        """The EWMH close request, as a pager or a close box sends it."""
+        from Xlib import X, protocol
 
-        connection = display.Display(self.env["DISPLAY"])
-        try:
-            root = connection.screen().root
-            active = root.get_full_property(connection.intern_atom("_NET_ACTIVE_WINDOW"), X.AnyPropertyType)
-            if not active or not active.value[0]:
-                raise DesktopError(f"{self.name} names no active window to close")
-            close = protocol.event.ClientMessage(
-                window=active.value[0],
-                client_type=connection.intern_atom("_NET_CLOSE_WINDOW"),
-                data=(32, [X.CurrentTime, 2, 0, 0, 0]),  # 2: asked for by the user
-            )
-            root.send_event(close, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
-            connection.sync()
-        finally:
-            connection.close()
+        x = self._x()
+        close = protocol.event.ClientMessage(
+            window=window,
+            client_type=x.intern_atom("_NET_CLOSE_WINDOW"),
+            data=(32, [X.CurrentTime, 2, 0, 0, 0]),  # 2: asked for by the user
+        )
+        x.screen().root.send_event(close, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        x.sync()
 
 
 class MutterX11Session(_X11Manager):
@@ -127,7 +121,7 @@ class _WaylandCompositor(Session):
         self.env["WAYLAND_DISPLAY"] = "wayland-0"
         self._start_keyboard()
 
-    def focused_title(self):
+    def active_title(self):
         """The title of the window the compositor has activated, as the program reports it."""
         import pyatspi
 
@@ -210,8 +204,9 @@ class MutterWaylandSession(_WaylandCompositor):
             for modifier in reversed(modifiers):
                 self._keysym(_MODIFIER_KEYSYMS[modifier], (False,))
 
-    def close_active_window(self):
-        """mutter's own close binding."""
+    def close_active_window(self, program):
+        """mutter's own close binding; the waits that follow tell whether it acted (neither
+        compositor tells a client which window was closed)."""
         self.key("alt+F4")
 
     def stop(self):
@@ -258,7 +253,7 @@ class KWinWaylandSession(_WaylandCompositor):
                 raise DesktopError(f"the test keyboard has no key {key!r}")
             self._keyboard.press([*(_EVDEV[modifier] for modifier in modifiers), _EVDEV[key]])
 
-    def close_active_window(self):
+    def close_active_window(self, program):
         """KWin's close command for the active window, as a script run through its scripting
         D-Bus API (a script is loaded once under its name, so each close is one of its own)."""
         self._closes = getattr(self, "_closes", 0) + 1

@@ -394,7 +394,7 @@ class DesktopSession(Session):
             x.next_event()
         window.change_attributes(event_mask=X.StructureNotifyMask)
         x.sync()
-        self.key("alt+F4")
+        self._close(window)
 
         def gone():
             if program.poll() is not None:
@@ -405,9 +405,13 @@ class DesktopSession(Session):
                     return True
             return False
 
-        _wait_until(gone, DEFAULT_TIMEOUT, lambda: f"window {window.id:#x} to close after Alt+F4")
+        _wait_until(gone, DEFAULT_TIMEOUT, lambda: f"window {window.id:#x} to close")
         window.change_attributes(event_mask=X.NoEventMask, onerror=error.CatchError())  # it may be gone
         x.flush()
+
+    def _close(self, window):
+        """Asks the window manager to close `window`, the active one: openbox's key binding."""
+        self.key("alt+F4")
 
     def stop(self):
         if self._display is not None:

@@ -119,7 +119,15 @@ class HiDpiTest(unittest.TestCase):
             app.stop()
         return list(zip(*shots))
 
-    def assert_sharp_window(self, small, large):
+    def assert_sharp_window(self, small, large, sized_by_its_frame=False):
+        """`sized_by_its_frame`: a window whose size includes the window manager's frame, which
+        openbox draws in device pixels at every scale; its client area differs by what the frame
+        takes, and the two are compared on the part both show."""
+        if sized_by_its_frame:
+            width = min(large.image.width // 2, small.image.width)
+            height = min(large.image.height // 2, small.image.height)
+            small = Shot(small.image.crop((0, 0, width, height)), small.scale, small.frames)
+            large = Shot(large.image.crop((0, 0, 2 * width, 2 * height)), large.scale, large.frames)
         # The layout stays in logical pixels.
         self.assertEqual(large.image.size, (small.image.width * 2, small.image.height * 2))
         self.assertEqual(large.frames, small.frames)
@@ -185,7 +193,7 @@ class HiDpiTest(unittest.TestCase):
         (congratulations1, congratulations2), (sheet1, sheet2) = self.at_both_scales(walk)
         self.assert_sharp_window(congratulations1, congratulations2)
         self.assert_shows_rendering(congratulations1, congratulations2, "arms-great-256")
-        self.assert_sharp_window(sheet1, sheet2)
+        self.assert_sharp_window(sheet1, sheet2, sized_by_its_frame=True)
         self.assert_shows_rendering(sheet1, sheet2, "arms-great")
         # White is transparent on the white sheet; only the frame lines' strips are clear of text.
         self.assert_shows_rendering(
