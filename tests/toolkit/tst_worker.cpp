@@ -74,7 +74,8 @@ private Q_SLOTS:
             worker.post([&jobThreads] { jobThreads << QThread::currentThreadId(); },
                         [&log, &answeredOnGuiThread, i] {
                             answeredOnGuiThread =
-                                answeredOnGuiThread && QThread::currentThread() == qApp->thread();
+                                answeredOnGuiThread &&
+                                QThread::currentThread() == QCoreApplication::instance()->thread();
                             log << QString::number(i);
                         });
         QTRY_COMPARE(log, (QStringList{u"0"_s, u"1"_s, u"2"_s}));
