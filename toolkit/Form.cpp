@@ -159,7 +159,7 @@ void Form::whenDrawn(Handler handler) {
 void Form::activate() {
     // The error box is a window of its own: it waits until the frame it interrupts is drawn.
     if (const std::optional<QString> failure = handlerFailure(activate_))
-        atFirstFrame(this, FrameMoment::AfterDrawn, [failure] { showError(*failure); });
+        whenDrawn([text = *failure] { showError(text); });
 }
 
 void Form::applyTabOrder() {

@@ -258,7 +258,7 @@ void MediaPlayer::open(Opened opened) {
     if (!deviceType_.isEmpty() && deviceType_.compare(u"Sequencer"_s, Qt::CaseInsensitive) != 0)
         throw Error(u"Der Gerätetyp %1 wird nicht unterstützt"_s.arg(quoted(deviceType_)));
     const QByteArray tracks = playableMidi(fileName_);
-    worker();
+    worker(); // without a worker, the open fails here, before any state changes
     opened_ = std::move(opened);
     if (adoptable_) {
         engine_ = std::move(adoptable_);

@@ -29,7 +29,10 @@ QMargins frameOf(const QWidget* window) {
     return frame;
 }
 
-void place(QWidget* window, const QMargins& frame) {
+// Sizes the client area to fit `outerSize` (when given) inside `frame`, then centres the whole.
+void place(QWidget* window, const QMargins& frame, QSize outerSize) {
+    if (outerSize.isValid())
+        window->resize(outerSize.shrunkBy(frame));
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
@@ -40,28 +43,22 @@ void place(QWidget* window, const QMargins& frame) {
     window->setGeometry(QRect(outerTopLeft + QPoint(frame.left(), frame.top()), window->size()));
 }
 
-void fitAndPlace(QWidget* window, const QMargins& frame, QSize outerSize) {
-    if (outerSize.isValid())
-        window->resize(outerSize.shrunkBy(frame));
-    place(window, frame);
-}
-
 } // namespace
 
 void centreOnScreen(QWidget* window, QSize outerSize) {
     const QMargins frame = frameOf(window);
     if (!frame.isNull() || !window->windowHandle()) {
-        fitAndPlace(window, frame, outerSize);
+        place(window, frame, outerSize);
         return;
     }
-    fitAndPlace(window, lastFrameSeen, outerSize);
+    place(window, lastFrameSeen, outerSize);
     // Placed again with its own frame, once known, if that differs from the guess.
     atFirstFrame(window, FrameMoment::BeforeDrawn,
                  [window = QPointer(window), guess = lastFrameSeen, outerSize] {
                      if (!window)
                          return;
                      if (const QMargins frame = frameOf(window); frame != guess)
-                         fitAndPlace(window, frame, outerSize);
+                         place(window, frame, outerSize);
                  });
 }
 
