@@ -148,8 +148,22 @@ class MutterWaylandSession(_WaylandCompositor):
     user_id = _nobody()
 
     def compositor_command(self):
+        self._turn_key_repeat_off()
         width, height = SCREEN
         return ["mutter", "--wayland", "--headless", "--virtual-monitor", f"{width}x{height}", "--no-x11"]
+
+    def _turn_key_repeat_off(self):
+        """On Wayland the client repeats a held key, at the rate the compositor gives. Each of
+        our key events is a D-Bus call of its own; on a busy machine a release could come later
+        than mutter's repeat delay, and the program would type 'RRRRRastatt'. mutter reads the
+        setting through GSettings, here from a key file of the session's own."""
+        folder = os.path.join(self.env["XDG_CONFIG_HOME"], "glib-2.0", "settings")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "keyfile"), "w") as out:
+            out.write("[org/gnome/desktop/peripherals/keyboard]\nrepeat=false\n")
+        for path in (self.env["XDG_CONFIG_HOME"], os.path.dirname(folder), folder):
+            os.chown(path, self.user_id, self.user_id)
+        self.env["GSETTINGS_BACKEND"] = "keyfile"
 
     def _start_keyboard(self):
         from gi.repository import Gio
