@@ -15,6 +15,7 @@
 #include <chrono>
 #include <dlfcn.h>
 #include <fluidsynth.h>
+#include <malloc.h>
 #include <utility>
 #include <vector>
 
@@ -158,6 +159,9 @@ struct SoundJobs {
         if (api.fluid_synth_sfload(engine->synth, soundFont.constData(), 1) == FLUID_FAILED)
             throw cannotPlay(u"die SoundFont-Datei %1 nicht geladen werden kann"_s.arg(
                 quoted(QFile::decodeName(soundFont))));
+        // The loader's temporary lists leave about 2 MB of freed heap behind, on this thread's
+        // own arena, where nothing the dialogs allocate later can reuse it: hand it back.
+        malloc_trim(0);
         prepared = std::move(engine);
     }
 
