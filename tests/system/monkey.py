@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A monkey on the real program: random keys, clicks and large pastes, for as long as asked.
 
-    tests/system/monkey.py [--events N] [--seed S]      (VELMORANT_BIN names the program)
+    tests/system/monkey.py [--events N] [--first I] [--seed S]    (VELMORANT_BIN names the program)
 
 The program runs in a private desktop (`desktop.DesktopSession`) with a private print server and
 sound server, so that the certificate and the music deep in a run work and nothing reaches the
@@ -150,7 +150,7 @@ class Monkey:
         self.session = session
         self.program_session = ProgramSession(session, servers.environment)
         self.seed = seed
-        self.events = events
+        self.events = events  # the range of event numbers to draw
         self.log = log
         self.workdir = tempfile.mkdtemp(prefix="velmorant-monkey-work-")
         with open(os.path.join(self.workdir, "musik1.mid"), "wb") as out:
@@ -161,7 +161,7 @@ class Monkey:
         self.clipboard = None  # the xclip that owns the clipboard
         self.recent = collections.deque(maxlen=25)  # (index, event) for the failure report
         self.failures = []
-        self.done = 0
+        self.done = events.start  # the number of the next event
         self.starts = 0
         self.crashes = 0
         self.reports = 0
@@ -377,7 +377,7 @@ class Monkey:
 
     def print_figures(self, began):
         print(
-            f"monkey: seed {self.seed}: {self.done} events, {self.starts} program starts, {self.crashes} crashes, "
+            f"monkey: seed {self.seed}: {self.done - self.events.start} events, {self.starts} program starts, {self.crashes} crashes, "
             f"{self.reports} sanitizer reports, {self.stalls} stalls over {STALL_LIMIT:.0f} s, "
             f"longest stall {self.longest_stall:.2f} s, {len(self.failures)} failures, "
             f"{time.monotonic() - began:.0f} s",
@@ -386,11 +386,13 @@ class Monkey:
         )
 
     def run(self):
-        print(f"monkey: seed {self.seed}, {self.events} events", file=self.log, flush=True)
+        print(
+            f"monkey: seed {self.seed}, events {self.events.start} to {self.events.stop - 1}", file=self.log, flush=True
+        )
         began = time.monotonic()
         try:
             self.start_program()
-            while self.done < self.events:
+            while self.done < self.events.stop:
                 if self.app.process.poll() is not None:
                     self.program_ended()
                     self.start_program()
@@ -426,8 +428,9 @@ class Monkey:
         return self.failures
 
 
-def run_monkey(seed=DEFAULT_SEED, events=DEFAULT_EVENTS, log=sys.stderr):
-    """Runs the monkey in a private desktop with private servers; returns its failures."""
+def run_monkey(seed=DEFAULT_SEED, events=range(DEFAULT_EVENTS), log=sys.stderr):
+    """Runs the monkey on the event numbers `events` in a private desktop with private servers;
+    returns its failures."""
     with DesktopSession() as session, PrivateServers() as servers:
         for note in servers.notes:
             print(f"monkey: {note}", file=log)
@@ -438,11 +441,12 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--seed", type=int, default=DEFAULT_SEED)
     parser.add_argument("--events", type=int, default=DEFAULT_EVENTS)
+    parser.add_argument("--first", type=int, default=0, help="the number of the first event (to replay a part)")
     arguments = parser.parse_args()
     for key, value in sanitizer_options().items():
         os.environ.setdefault(key, value)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))  # cleanups run, every server stops
-    failures = run_monkey(arguments.seed, arguments.events)
+    failures = run_monkey(arguments.seed, range(arguments.first, arguments.first + arguments.events))
     for failure in failures:
         print("\n" + failure, file=sys.stderr)
     sys.exit(1 if failures else 0)

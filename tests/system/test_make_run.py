@@ -36,6 +36,16 @@ class MakeRunTest(unittest.TestCase):
         self.addCleanup(shutil.rmtree, tree, True)
         copy_of_tree(tree)
         with DesktopSession() as session:
+            # The session has a home of its own, and with it an empty compiler cache: the build
+            # uses ours, which this tree's own build has filled, in the locale that build ran in
+            # (the cache tells compilations in another language apart).
+            cache = subprocess.run(["ccache", "--get-config", "cache_dir"], capture_output=True, text=True)
+            if cache.returncode == 0:
+                session.env["CCACHE_DIR"] = cache.stdout.strip()
+                for name in ("LANG", "LC_ALL", "LC_CTYPE", "LC_MESSAGES"):
+                    session.env.pop(name, None)
+                    if name in os.environ:
+                        session.env[name] = os.environ[name]
             app = App(session, tree, command=["make", "run", f"JOBS={os.cpu_count() or 2}"])
             self.addCleanup(app.stop)
             app.start(timeout=BUILD_TIMEOUT)
