@@ -48,6 +48,10 @@ class PrintFaultTest(unittest.TestCase):
         folder = os.path.dirname(reward.servers["print"]["CUPS_SERVER"])
         reward.run(os.path.join(reward.SOURCE_DIR, "scripts", "print-server"), command, folder, check=True)
 
+    def jobs(self):
+        """Every job the print service knows, completed ones too."""
+        return self.cups("lpstat", "-W", "all", "-o").splitlines()
+
     def hang_print_service(self):
         self.print_server("pause")
         self.addCleanup(self.print_server, "resume")
@@ -68,7 +72,7 @@ class PrintFaultTest(unittest.TestCase):
         self.wait_for_sheet("Erika Mustermann")
 
     def test_hung_service_is_an_error_box_and_nothing_prints_late(self):
-        before = self.pdfs()
+        before, jobs_before = self.pdfs(), self.jobs()
         self.to_name_entry()
         self.hang_print_service()
         with StallMeter(self.app) as meter:
@@ -84,7 +88,9 @@ class PrintFaultTest(unittest.TestCase):
         self.wait_for_sheet("Erika Mustermann")
 
         self.print_server("resume")
-        time.sleep(3)  # what the abandoned attempt left behind would print by now
+        # The abandoned attempt's request waits in cupsd's socket, read before cupsd answers a
+        # connection made after it: the answer tells whether a job came of it. Pages come from jobs.
+        self.assertEqual(self.jobs(), jobs_before)
         self.assertEqual(self.pdfs(), before)
         self.again_from_the_sheet()
         self.assert_no_box_follows(reward.SHEET)

@@ -17,7 +17,6 @@ does differently:
 """
 
 import os
-import time
 import unittest
 
 from desktop import start_app
@@ -26,8 +25,6 @@ from wayland import WaylandSession
 
 JUMP_CODE_DIALOG = "Passworteingabe"
 WRONG_CODE = "Falsches Passwort!"
-# Time the program gets to act on keys that must change nothing.
-IGNORED_KEYS_SETTLE = 0.5
 
 session = None
 
@@ -76,11 +73,12 @@ class WaylandTest(QuizSteps, unittest.TestCase):
         session.focus_window(JUMP_CODE_DIALOG)
         self.app.wait_for_window(JUMP_CODE_DIALOG)
         self.app.key("Escape", "alt+a", "Return")
-        time.sleep(IGNORED_KEYS_SETTLE)
-        on_screen = [(window.title, window.text) for window in self.app.windows()]
-        self.assertEqual(on_screen, [(JUMP_CODE_DIALOG, on_screen[0][1]), (TITLE, WRONG_CODE)])
+        # The box's focus comes to the program after those keys, on the same connection: once the
+        # box has it, the program has handled them.
         session.focus_window(TITLE)
         self.app.wait_for_message(WRONG_CODE)
+        on_screen = [(window.title, window.text) for window in self.app.windows()]
+        self.assertEqual(on_screen, [(JUMP_CODE_DIALOG, on_screen[0][1]), (TITLE, WRONG_CODE)])
         self.app.key("Return")
         # Shown again, emptied by its activation, with the focus on "OK", which had it.
         dialog = self.app.wait_for_window(

@@ -588,9 +588,10 @@ void TestPrinter::hungServiceIsAnErrorAndPrintsNothingLate() {
     // A hang blocks for seconds; a busy machine delays a timer by a fraction of that.
     QVERIFY2(longestGapMs < 500, qPrintable(u"the event loop stood still for %1 ms"_s.arg(longestGapMs)));
 
-    QTest::qWait(3000); // whatever the abandoned attempt left would be printing by now
-    QCOMPARE(pdfs(), before);
+    // The abandoned attempt's request waits in cupsd's socket, read before cupsd answers a
+    // connection made after it: the answer tells whether a job came of it. Pages come from jobs.
     QCOMPARE(jobCount(), jobsBefore);
+    QCOMPARE(pdfs(), before);
     QCOMPARE(printError(testPicture({461, 634})), QString());
     QVERIFY2(!waitForNewPdf(before).isEmpty(), "the print after the service came back made no PDF");
     QCOMPARE(pdfs().size(), before.size() + 1);
@@ -613,9 +614,10 @@ void TestPrinter::jobOfAServiceFallenSilentStaysHeldUntilTheNextPrint() {
         qputenv("CUPS_SERVER", cupsSocket);
     }
     QCOMPARE(error, u"Der Druckdienst antwortet nicht. Bitte versuchen Sie es später noch einmal"_s);
-    const QString held = cups(u"lpstat"_s, {u"-o"_s}).output;
+    // Held, the job waits for a release that no one sends; a pending one would print now.
+    const QString held = cups(u"lpstat"_s, {u"-l"_s, u"-o"_s}).output;
     QVERIFY2(held.contains(defaultPrinter_), "cupsd holds no job: the test did not reach the document");
-    QTest::qWait(3000);
+    QVERIFY2(held.contains(u"job-hold-until-specified"_s), qPrintable(u"the job is not held:\n"_s + held));
     QCOMPARE(pdfs(), before);
 
     QCOMPARE(printError(testPicture({461, 634})), QString());
