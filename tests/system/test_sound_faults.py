@@ -120,8 +120,7 @@ class SoundFaultTest(unittest.TestCase):
         recording.wait_for_sound(0.05)
         recording.stop()
         self.assertGreater(recording.max_level(), 0.05, "the music does not play")
-        self.stop_server()
-        time.sleep(0.5)  # the audio thread now waits in the server's write
+        self.stop_server()  # from now on every call into the server waits, the audio thread's too
         self.app.key("alt+e")
         self.app.wait_for_window("Larvinor e.V.")
         self.app.key("Return")

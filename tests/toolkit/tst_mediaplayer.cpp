@@ -285,20 +285,19 @@ int runChild(const QByteArray& mode) {
         out << "written: " << openError(player) << Qt::endl;
         return 0;
     }
-    if (mode == "exit-while-playing" || mode == "exit-while-server-hangs") {
+    if (mode == "exit-while-playing") {
         if (const QString error = openError(player); !error.isEmpty()) {
             QTextStream(stdout) << error << Qt::endl;
             return 1;
         }
         player.play();
-        QThread::msleep(500);
-        if (mode == "exit-while-server-hangs") {
-            kill(pid_t(qEnvironmentVariableIntValue("VELMORANT_SOUND_SERVER_PID")), SIGSTOP);
-            QThread::msleep(500); // the audio thread now waits in the sound server's write
-        }
+        // The parent says when: once it hears the music, and has stopped the sound server where
+        // that is what it tests.
+        QFile input;
+        if (!input.open(stdin, QIODevice::ReadOnly) || input.readLine().isEmpty())
+            return 2;
         endingClock.start();
         std::atexit(reportEnding);
-        QTextStream(stdout) << "ending" << Qt::endl;
         return 0; // the player closes on the way out, with music playing
     }
     return 2;
@@ -333,6 +332,7 @@ private Q_SLOTS:
     void hungSoundServerFailsWithinTwoSeconds();
 
 private:
+    void endWhilePlaying(bool serverHangs);
     bool writeFile(const QString& name, const QByteArray& content);
     QString childOpenError(const QStringList& wrapper, const QString& fileName);
 
@@ -626,17 +626,7 @@ void TestMediaPlayer::closeStopsTheMusic() {
 }
 
 void TestMediaPlayer::programEndsCleanlyWhileMusicPlays() {
-    if (server_.isEmpty())
-        QSKIP(qPrintable(serverFailure_));
-    QVERIFY(writeFile(u"long.mid"_s, organFile(96 * 20)));
-    qputenv(childModeVariable, "exit-while-playing");
-    qputenv("VELMORANT_MEDIA_FILE", "long.mid");
-    const Finished child = run(QCoreApplication::applicationFilePath(), {}, 60000);
-    qunsetenv(childModeVariable);
-    QVERIFY2(child.exitCode == 0, qPrintable(child.output));
-    const qint64 ms = endingMs(child.output);
-    QVERIFY2(ms >= 0 && ms < 2000,
-             qPrintable(u"the program took long to end while music played: "_s + child.output));
+    endWhilePlaying(false);
 }
 
 // Files whose events FluidSynth's loader would read otherwise than they are written: its running
@@ -725,13 +715,20 @@ void TestMediaPlayer::playsWhatTheLoaderReads() {
 void TestMediaPlayer::largestAcceptedFileKeepsMemoryBounded() {
     if (server_.isEmpty())
         QSKIP(qPrintable(serverFailure_));
-    QByteArray track = bytes({0x00, 0x90, 60, 0});
-    for (int i = 0; i < 199998; ++i)
-        track += bytes({0x00, 60, 0});
-    QVERIFY(writeFile(u"largest.mid"_s, header(0, 1) + chunk("MTrk", track + endOfTrack)));
+    // An organ chord sounds for two seconds, after 199 992 releases of another key in between:
+    // the first sound heard comes after the loader has read every event (200 000 in all).
+    QByteArray track = bytes({0x00, 0xc0, 19, 0x00, 0x90, 60, 110, 0x00, 64, 110, 0x00, 67, 110});
+    for (int i = 0; i < 199992; ++i)
+        track += bytes({0x00, 61, 0});
+    track += bytes({0x83, 0x00, 0x80, 60, 0, 0x00, 64, 0, 0x00, 67, 0}) + endOfTrack;
+    QVERIFY(writeFile(u"largest.mid"_s, header(0, 1) + chunk("MTrk", track)));
     MediaPlayer warmUp; // the synthesiser and SoundFont are not what this measures
     warmUp.setFileName(u"largest.mid"_s);
     warmUp.prepare();
+    const QString wav = dir_.filePath(u"largest.wav"_s);
+    QFile::remove(wav);
+    Recording recording(server_, sink_, wav);
+    QVERIFY2(recording.waitUntilRecording(), "parecord did not start recording");
     QFile clearRefs(u"/proc/self/clear_refs"_s);
     QVERIFY(clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1); // resets the peak
     clearRefs.close();
@@ -739,8 +736,8 @@ void TestMediaPlayer::largestAcceptedFileKeepsMemoryBounded() {
     MediaPlayer player;
     player.setFileName(u"largest.mid"_s);
     QCOMPARE(openError(player), QString());
-    player.play(); // the loader reads the events now
-    QThread::msleep(500);
+    player.play();
+    QVERIFY2(recording.waitForSound(0.05), "nothing was heard");
     const qint64 grown = statusKb("VmHWM") - before;
     qInfo("the largest accepted file raised the peak by %lld KB", grown);
     QVERIFY2(grown < 64 * 1024, qPrintable(u"%1 KB"_s.arg(grown)));
@@ -799,46 +796,54 @@ void TestMediaPlayer::stoppedSoundServerKeepsOneAttemptAndRecovers() {
     QVERIFY2(maxLevel(wav) > 0.05, "no music once the sound server answered again");
 }
 
-// The sound server stops while the music plays and the program ends: the audio thread waits in
-// the server's write for good, and the program still ends at once, with status 0.
+// The sound server stops while the music plays and the program ends: from then on every call
+// into the server waits for good, and the program still ends at once, with status 0.
 void TestMediaPlayer::programEndsWhenTheSoundServerHangsDuringPlayback() {
+    endWhilePlaying(true);
+}
+
+// A child plays a long tune and is told to end once its music is heard, after the sound server is
+// stopped where `serverHangs`. It must end with status 0, within 2 s by its own clock.
+void TestMediaPlayer::endWhilePlaying(bool serverHangs) {
     if (server_.isEmpty())
         QSKIP(qPrintable(serverFailure_));
     const pid_t server = soundServerPid(soundDir_);
     QVERIFY(server > 0);
     QVERIFY(writeFile(u"long.mid"_s, organFile(96 * 20)));
+    const QString wav = dir_.filePath(u"ending.wav"_s);
+    QFile::remove(wav);
+    Recording recording(server_, sink_, wav);
+    QVERIFY2(recording.waitUntilRecording(), "parecord did not start recording");
     auto resume = qScopeGuard([server] { kill(server, SIGCONT); });
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(childModeVariable), u"exit-while-server-hangs"_s);
+    environment.insert(QString::fromLatin1(childModeVariable), u"exit-while-playing"_s);
     environment.insert(u"VELMORANT_MEDIA_FILE"_s, u"long.mid"_s);
-    environment.insert(u"VELMORANT_SOUND_SERVER_PID"_s, QString::number(server));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(child.waitForStarted());
-    QByteArray output;
-    QElapsedTimer waited;
-    waited.start();
-    while (!output.contains("ending\n") && child.state() != QProcess::NotRunning &&
-           waited.elapsed() < 20000) {
-        child.waitForReadyRead(100);
-        output += child.readAll();
-    }
-    QVERIFY2(output.contains("ending\n"), output.constData());
+    const bool heard = recording.waitForSound(0.05);
+    recording.stop();
+    if (heard && serverHangs)
+        QCOMPARE(kill(server, SIGSTOP), 0);
+    child.write("end\n");
+    child.closeWriteChannel();
     // A safety net only: the promise is measured by the child's own clock.
     const bool ended = child.waitForFinished(30000);
     if (!ended) {
         child.kill();
         child.waitForFinished();
     }
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    QVERIFY2(heard, qPrintable(u"the music does not play: "_s + output));
     QVERIFY2(ended, "the program hangs on its way out");
-    output += child.readAll();
-    const qint64 ms = endingMs(QString::fromLocal8Bit(output));
-    qInfo("the program ended %lld ms after it was told to, with the sound server stopped", ms);
+    const qint64 ms = endingMs(output);
+    qInfo("the program ended %lld ms after it was told to%s", ms,
+          serverHangs ? ", with the sound server stopped" : "");
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child.exitCode(), 0);
-    QVERIFY2(ms >= 0 && ms < 2000, output.constData());
+    QVERIFY2(child.exitCode() == 0, qPrintable(output));
+    QVERIFY2(ms >= 0 && ms < 2000, qPrintable(output));
 }
 
 QString TestMediaPlayer::childOpenError(const QStringList& wrapper, const QString& fileName) {
