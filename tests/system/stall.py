@@ -14,16 +14,16 @@ every answer with the system's monotonic clock, the same clock as time.monotonic
 neither the pipe nor this process's scheduling adds to what it measures.
 
 On a busy machine a thread that is ready to run waits for a CPU, and the time between two answers
-grows by what the threads on the way waited so: the program's user-interface thread, the
-accessibility bus and the probe. The kernel counts that wait for every thread
+grows by what the threads on the way waited so: the program's user-interface thread and its D-Bus
+thread, the accessibility bus and the probe. The kernel counts that wait for every thread
 (/proc/PID/task/TID/schedstat): the probe stamps each answer with their sum, and the meter takes it
 off each stretch. What remains is the program's own: its work and its waits for others, such as a
 hung server.
 
 Run as a script, this file is that probe: `stall.py BUS_ADDRESS PID BUS_PID` prints "ready" and
 then, one a line, the monotonic time of each answer from the program with process id PID, and the
-seconds that its main thread, the bus's (BUS_PID) and the probe's threads have waited for a CPU so
-far.
+seconds that its main and D-Bus threads, the bus's (BUS_PID) and the probe's threads have waited
+for a CPU so far.
 """
 
 import os
@@ -47,6 +47,20 @@ def _children(parent):
                 if int(stat.read().rsplit(")", 1)[1].split()[1]) == parent:
                     found.append(int(entry))
         except (OSError, ValueError, IndexError):
+            continue
+    return found
+
+
+def program_bus_threads(pid):
+    """The program's D-Bus thread (Qt's "QDBusConnection"), which every question and answer pass
+    through on their way to and from the user-interface thread."""
+    found = []
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/comm") as comm:
+                if comm.read().startswith("QDBus"):
+                    found.append(f"/proc/{pid}/task/{task}")
+        except OSError:
             continue
     return found
 
@@ -211,7 +225,7 @@ def _probe(address, pid, bus_pids):
         sys.exit(f"no connection of process {pid} answers on the accessibility bus")
 
     name = program_connection()
-    main_threads = [f"/proc/{main}/task/{main}" for main in (pid, *bus_pids)]
+    main_threads = [f"/proc/{main}/task/{main}" for main in (pid, *bus_pids)] + program_bus_threads(pid)
     print("ready", flush=True)
     while True:
         ask_role(name)
