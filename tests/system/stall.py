@@ -16,14 +16,15 @@ neither the pipe nor this process's scheduling adds to what it measures.
 On a busy machine a thread that is ready to run waits for a CPU, and the time between two answers
 grows by what the threads on the way waited so: the program's user-interface thread and its D-Bus
 thread, the accessibility bus and the probe. The kernel counts that wait for every thread
-(/proc/PID/task/TID/schedstat): the probe stamps each answer with their sum, and the meter takes it
-off each stretch. What remains is the program's own: its work and its waits for others, such as a
-hung server.
+(/proc/PID/task/TID/schedstat): the probe stamps each answer with those counts, and the meter takes
+off each stretch what the bus and the probe waited, and the longer of the program's two threads'
+waits (both are woken at once when the program resumes, and wait side by side). What remains is
+the program's own: its work and its waits for others, such as a hung server.
 
 Run as a script, this file is that probe: `stall.py BUS_ADDRESS PID BUS_PID` prints "ready" and
 then, one a line, the monotonic time of each answer from the program with process id PID, and the
-seconds that its main and D-Bus threads, the bus's (BUS_PID) and the probe's threads have waited
-for a CPU so far.
+seconds that the bus's (BUS_PID) and the probe's threads, the program's main thread and its D-Bus
+thread have waited for a CPU so far.
 """
 
 import os
@@ -87,7 +88,7 @@ class StallMeter:
         self._reader = None
         self._lock = threading.Condition()
         self._last_answer = None  # monotonic time of the latest answer
-        self._last_waited = None  # waited_for_cpu() at the latest answer
+        self._last_waited = None  # the waits for a CPU at the latest answer (see _probe)
         self._longest = 0.0  # the longest time between two answers so far
         self._answers = 0
         self._ended = None  # why the probe stopped answering, once it has
@@ -151,10 +152,12 @@ class StallMeter:
 
     def _read_answers(self):
         for line in self._probe.stdout:
-            answered, waited = map(float, line.split())
+            answered, *waited = map(float, line.split())
             with self._lock:
                 if self._last_answer is not None:
-                    load = max(0.0, waited - self._last_waited)  # negative when a thread has ended
+                    # Negative when a thread has ended.
+                    path, main, bus = (max(0.0, now - before) for now, before in zip(waited, self._last_waited))
+                    load = path + max(main, bus)
                     self._longest = max(self._longest, answered - self._last_answer - load)
                 self._last_answer = answered
                 self._last_waited = waited
@@ -185,7 +188,7 @@ class StallMeter:
 
 def _probe(address, pid, bus_pids):
     """Asks the program `pid` on the accessibility bus at `address` for its role, again and again;
-    counts what its main thread, the bus (`bus_pids`) and the probe waited for a CPU."""
+    counts what the bus (`bus_pids`), the probe and the program's main and D-Bus threads waited for a CPU."""
     import gi
 
     gi.require_version("Gio", "2.0")
@@ -225,13 +228,15 @@ def _probe(address, pid, bus_pids):
         sys.exit(f"no connection of process {pid} answers on the accessibility bus")
 
     name = program_connection()
-    main_threads = [f"/proc/{main}/task/{main}" for main in (pid, *bus_pids)] + program_bus_threads(pid)
+    buses = [f"/proc/{bus}/task/{bus}" for bus in bus_pids]
+    program_main, program_bus = [f"/proc/{pid}/task/{pid}"], program_bus_threads(pid)
     print("ready", flush=True)
     while True:
         ask_role(name)
         answered = time.monotonic()
         own = [f"/proc/self/task/{task}" for task in os.listdir("/proc/self/task")]
-        print(answered, waited_for_cpu(main_threads + own), flush=True)
+        waits = (waited_for_cpu(buses + own), waited_for_cpu(program_main), waited_for_cpu(program_bus))
+        print(answered, *waits, flush=True)
         time.sleep(PROBE_PAUSE)
 
 
