@@ -156,8 +156,8 @@ class StallMeter:
             with self._lock:
                 if self._last_answer is not None:
                     # Negative when a thread has ended.
-                    path, main, bus = (max(0.0, now - before) for now, before in zip(waited, self._last_waited))
-                    load = path + max(main, bus)
+                    path, main, dbus = (max(0.0, now - before) for now, before in zip(waited, self._last_waited))
+                    load = path + max(main, dbus)
                     self._longest = max(self._longest, answered - self._last_answer - load)
                 self._last_answer = answered
                 self._last_waited = waited
@@ -229,13 +229,13 @@ def _probe(address, pid, bus_pids):
 
     name = program_connection()
     buses = [f"/proc/{bus}/task/{bus}" for bus in bus_pids]
-    program_main, program_bus = [f"/proc/{pid}/task/{pid}"], program_bus_threads(pid)
+    program_main, program_dbus = [f"/proc/{pid}/task/{pid}"], program_bus_threads(pid)
     print("ready", flush=True)
     while True:
         ask_role(name)
         answered = time.monotonic()
         own = [f"/proc/self/task/{task}" for task in os.listdir("/proc/self/task")]
-        waits = (waited_for_cpu(buses + own), waited_for_cpu(program_main), waited_for_cpu(program_bus))
+        waits = (waited_for_cpu(buses + own), waited_for_cpu(program_main), waited_for_cpu(program_dbus))
         print(answered, *waits, flush=True)
         time.sleep(PROBE_PAUSE)
 
