@@ -42,10 +42,75 @@ public:
     QPoint imagePosition() const override { return rect().topLeft(); }
 };
 
-QAccessibleInterface* pictureAccessible(const QString& className, QObject* object) {
+// Some questions lay their options over a group box on the form instead of into it. To a screen
+// reader such an option is still labelled by the group's caption, the question, as an option
+// inside a group box is; otherwise a blind player would never hear what is asked. The rest is
+// what every radio button tells a screen reader: its text, its state and its one action.
+class RadioButtonAccessible : public QAccessibleWidget {
+public:
+    explicit RadioButtonAccessible(RadioButton* button)
+        : QAccessibleWidget(button, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return button()->text().remove(u'&');
+        return QAccessibleWidget::text(kind);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = button()->isChecked();
+        return state;
+    }
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->isEnabled())
+            names.prepend(toggleAction());
+        return names;
+    }
+    void doAction(const QString& name) override {
+        if (name != toggleAction())
+            return QAccessibleWidget::doAction(name);
+        if (widget()->isEnabled()) {
+            button()->setFocus();
+            button()->click();
+        }
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        auto relations = QAccessibleWidget::relations(match);
+        if (match & QAccessible::Label)
+            if (GroupBox* group = groupUnder())
+                relations.append({QAccessible::queryAccessibleInterface(group), QAccessible::Label});
+        return relations;
+    }
+
+private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+    GroupBox* groupUnder() const {
+        const QList<GroupBox*> siblings =
+            widget()->parentWidget()->findChildren<GroupBox*>(Qt::FindDirectChildrenOnly);
+        const auto under = std::find_if(siblings.begin(), siblings.end(), [this](const GroupBox* group) {
+            return group->geometry().contains(widget()->geometry());
+        });
+        return under == siblings.end() ? nullptr : *under;
+    }
+};
+
+QAccessibleInterface* controlAccessible(const QString& className, QObject* object) {
     if (className == QLatin1String(Picture::staticMetaObject.className()))
         return new PictureAccessible(static_cast<Picture*>(object));
+    if (className == QLatin1String(RadioButton::staticMetaObject.className()))
+        return new RadioButtonAccessible(static_cast<RadioButton*>(object));
     return nullptr;
+}
+
+// Before the first picture or radio button asks a screen reader's question.
+void installControlAccessibles() {
+    [[maybe_unused]] static const bool installed = [] {
+        QAccessible::installFactory(controlAccessible);
+        return true;
+    }();
 }
 
 } // namespace
@@ -69,10 +134,7 @@ Picture::Picture(QWidget* parent, const QRect& frame, const QString& resource, T
       transparency_(transparency) {
     setGeometry(frame);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    [[maybe_unused]] static const bool accessibleAsGraphic = [] {
-        QAccessible::installFactory(pictureAccessible);
-        return true;
-    }();
+    installControlAccessibles();
 }
 
 void Picture::render(qreal devicePixelRatio) {
@@ -117,6 +179,7 @@ RadioButton::RadioButton(QWidget* parent, const QRect& geometry, const QString& 
     : QRadioButton(caption, parent) {
     setGeometry(geometry);
     setFocusPolicy(Qt::ClickFocus);
+    installControlAccessibles();
     connect(this, &QRadioButton::clicked, this, [this] { runHandler(click_); });
 }
 

@@ -1,7 +1,8 @@
-"""The program heard through Orca, the screen reader blind players use: a keyboard-only pass
-from the jump code of question 6 to the end (check boxes, radio buttons, answer fields, the near
-miss of the last question, the error box of a march that cannot be played), under openbox on X11,
-with what Orca speaks read from its debug file (see `orca.py`).
+"""The program heard through Orca, the screen reader blind players use: a whole keyboard-only
+pass from the welcome window through all fifteen questions to the end (the yes/no buttons,
+check boxes, radio buttons, answer fields, the near miss of the last question, the error box of
+a march that cannot be played), under openbox on X11, with what Orca speaks read from its debug
+file (see `orca.py`).
 
 At each step the test waits until Orca has said what a player needs there: a dialog's caption
 and the texts of its labels when it appears (the question, the jump-code hint, the verdicts),
@@ -42,6 +43,7 @@ KEY_LABEL = {
     "SIE SIND JETZT BADISCHER STAATSBÜRGER": "Sie haben alle 15 Fragen richtig beantwortet und",
     "Larvinor e.V.": "WERDEN SIE MITGLIED IM LARVINOR e.V. !!!",
     "Info": "Verbesserungsvorschläge und Fragen an:",
+    caption(1): "Sind Sie ein Schwabe, Bayer oder Sachse?",
     **{caption(number): f"Passwort für Frage {number}: {code}" for number, code in JUMP_CODES.items()},
 }
 
@@ -86,11 +88,15 @@ class OrcaTest(QuizSteps, unittest.TestCase):
     def dialog_labels(self, title):
         """The texts of the active dialog's own labels that Orca reads when it appears: those of
         three words or more (labels in a group are read with the group)."""
+        labels = self.dialog_children(title, self.app._pyatspi.ROLE_LABEL)
+        return [label for label in labels if len(label.split()) >= 3]
+
+    def dialog_children(self, title, role):
+        """The names of the active dialog's own controls of `role`."""
         pyatspi = self.app._pyatspi
         for window in children(self.app._accessible):
             if window.name == title and window.getState().contains(pyatspi.STATE_ACTIVE):
-                labels = [child.name for child in children(window) if child.getRole() == pyatspi.ROLE_LABEL]
-                return [label for label in labels if len(label.split()) >= 3]
+                return [child.name for child in children(window) if child.getRole() == role]
         self.fail(f"{title!r} is no longer the active window")
 
     def message(self, text=None):
@@ -100,14 +106,16 @@ class OrcaTest(QuizSteps, unittest.TestCase):
         self.app.key("Return")
 
     def choose(self, number, option):
-        """The arrow keys onto `option`: each option reached is heard with its state."""
+        """The arrow keys onto `option`: each option reached is heard with its state, the first
+        one with the question, the caption of the group the options are in or laid over."""
         window = self.wait_for_question(number)
+        (question,) = self.dialog_children(caption(number), self.app._pyatspi.ROLE_PANEL)
         while window.focus != option:
             before = window.focus
             self.app.key("Down")
             window = self.wait_for_question(number, where=lambda window: window.focus != before)
             self.assertTrue(window.options[window.focus], f"{window.focus!r} is reached but not chosen")
-            self.hear(window.focus, "selected radio button")
+            self.hear(question, window.focus, "selected radio button")
         self.app.key("Return")
 
     def tick(self, number, boxes):
@@ -136,11 +144,13 @@ class OrcaTest(QuizSteps, unittest.TestCase):
 
     def question(self, number, how):
         kind = how[0]
-        focus = {"choose": "Aufgeben push button", "tick": "check box not checked"}.get(
+        focus = {"no": "Ja push button", "choose": "Aufgeben push button", "tick": "check box not checked"}.get(
             kind, lambda window: f"{window.focus} text"
         )
         self.dialog(caption(number), focus)
-        if kind == "choose":
+        if kind == "no":
+            self.app.key("Escape")  # "Nein" is the cancel button
+        elif kind == "choose":
             self.choose(number, how[1])
         elif kind == "tick":
             self.tick(number, how[1])
@@ -153,10 +163,8 @@ class OrcaTest(QuizSteps, unittest.TestCase):
         self.dialog(TITLE, "Ja, klar! push button", where=lambda window: "Ja, klar!" in window.buttons)
         self.app.key("Return")
         self.dialog(JUMP_CODE_DIALOG, "Passwort password text", where=lambda window: window.fields == [""])
-        self.app.type(JUMP_CODES[6])
-        self.app.wait_for_window(JUMP_CODE_DIALOG, where=lambda window: len(window.fields[0]) == len(JUMP_CODES[6]))
-        self.app.key("Return")
-        for number, (how, messages) in enumerate(FULL_PASS[5:14], start=6):
+        self.app.key("Return")  # no jump code: question 1
+        for number, (how, messages) in enumerate(FULL_PASS[:14], start=1):
             self.question(number, how)
             for text in messages:
                 self.message(text)

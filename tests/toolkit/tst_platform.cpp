@@ -126,6 +126,33 @@ private Q_SLOTS:
         }
     }
 
+    // The question of a choice is the caption of the group its options are in, or laid over on
+    // the form: a screen reader reads it as their label. An option beside the group has none.
+    void optionsAreLabelledByTheGroupTheyAreIn() {
+        Form form(u"Frage 2 von 15"_s, {400, 200});
+        auto* group = new GroupBox(&form, {16, 16, 217, 105}, u"Welches ist unsere Hauptstadt?"_s);
+        auto* inside = new RadioButton(group, {8, 24, 113, 17}, u"Berlin"_s);
+        auto* over = new RadioButton(&form, {24, 56, 113, 17}, u"Karlsruhe"_s);
+        auto* beside = new RadioButton(&form, {250, 56, 113, 17}, u"Freiburg"_s);
+        const QList<std::pair<RadioButton*, QStringList>> expected{
+            {inside, {group->title()}}, {over, {group->title()}}, {beside, {}}};
+        for (const auto& [radio, labels] : expected) {
+            QStringList found;
+            for (const auto& [target, relation] :
+                 QAccessible::queryAccessibleInterface(radio)->relations(QAccessible::Label))
+                found << target->text(QAccessible::Name);
+            QCOMPARE(found, labels);
+        }
+
+        // Its state and its one action are a radio button's, whatever its place.
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(over);
+        QVERIFY(accessible->state().checkable && !accessible->state().checked);
+        QVERIFY(accessible->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::toggleAction()));
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(over->isChecked() && accessible->state().checked);
+    }
+
     void errorBoxNamesItsIcon() {
         QString iconName;
         FlowRobot robot({{[&](QWidget* box) {
