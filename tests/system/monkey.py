@@ -39,6 +39,7 @@ from test_reward import ProgramSession
 DEFAULT_SEED = 20261215
 DEFAULT_EVENTS = 2000
 STALL_LIMIT = 5.0  # seconds without an answer from the program's main thread
+STALL_PROBE_PAUSE = 0.05  # a stall of seconds needs no finer measure; the monkey runs long
 START_TIMEOUT = 60.0  # the sanitized program on a busy machine
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_DIR = os.environ.get("VELMORANT_SOURCE_DIR") or os.path.join(HERE, "..", "..")
@@ -174,7 +175,7 @@ class Monkey:
         self.app = App(self.program_session, self.workdir)
         self.app.start(timeout=START_TIMEOUT)
         self.starts += 1
-        meter = StallMeter(self.app)
+        meter = StallMeter(self.app, pause=STALL_PROBE_PAUSE)
         try:
             self.meter = meter.__enter__()
         except AssertionError:
@@ -363,9 +364,10 @@ class Monkey:
             return f"click {button} at {at} in {title!r}"
         if kind == "paste":
             size = draw.choice(PASTE_SIZES)
-            pieces = []
-            while sum(map(len, pieces)) < size:
+            pieces, length = [], 0
+            while length < size:
                 pieces.append(draw.choice(PASTE_PIECES) if draw.random() < 0.3 else draw.choice(TYPED_CHARACTERS))
+                length += len(pieces[-1])
             how = draw.choice(("ctrl+v", "shift+Insert", "middle click"))
             self.paste("".join(pieces)[:size], how)
             return f"paste of {size} characters by {how} in {title!r}"

@@ -21,10 +21,10 @@ off each stretch what the bus and the probe waited, and the longer of the progra
 waits (both are woken at once when the program resumes, and wait side by side). What remains is
 the program's own: its work and its waits for others, such as a hung server.
 
-Run as a script, this file is that probe: `stall.py BUS_ADDRESS PID BUS_PID` prints "ready" and
-then, one a line, the monotonic time of each answer from the program with process id PID, and the
-seconds that the bus's (BUS_PID) and the probe's threads, the program's main thread and its D-Bus
-thread have waited for a CPU so far.
+Run as a script, this file is that probe: `stall.py BUS_ADDRESS PID PAUSE BUS_PID` prints "ready"
+and then, one a line, the monotonic time of each answer from the program with process id PID, and
+the seconds that the bus's (BUS_PID) and the probe's threads, the program's main thread and its
+D-Bus thread have waited for a CPU so far; it asks again PAUSE seconds after each answer.
 """
 
 import os
@@ -33,7 +33,10 @@ import sys
 import threading
 import time
 
-PROBE_PAUSE = 0.005  # between an answer and the next question: enough resolution, little load
+# Between an answer and the next question: resolution enough for bounds of a tenth of a second.
+# Every question costs the program, the bus and the probe some CPU; a meter that watches for
+# stalls of seconds for a long time asks less often.
+PROBE_PAUSE = 0.005
 START_TIMEOUT = 10.0
 # After the measured block, how long to wait for the answer that ends a stall still going on.
 SETTLE_TIMEOUT = 5.0
@@ -82,8 +85,9 @@ def waited_for_cpu(threads):
 class StallMeter:
     """Measures the longest stall of `app` (a desktop.App) over a `with` block."""
 
-    def __init__(self, app):
+    def __init__(self, app, pause=PROBE_PAUSE):
         self._app = app
+        self._pause = pause
         self._probe = None
         self._reader = None
         self._lock = threading.Condition()
@@ -103,6 +107,7 @@ class StallMeter:
                 os.path.abspath(__file__),
                 self._app.session.a11y_address,
                 str(self._app.process.pid),
+                str(self._pause),
                 *map(str, _children(launcher)),
             ],
             stdin=subprocess.DEVNULL,
@@ -186,9 +191,10 @@ class StallMeter:
         self._probe.stderr.close()
 
 
-def _probe(address, pid, bus_pids):
-    """Asks the program `pid` on the accessibility bus at `address` for its role, again and again;
-    counts what the bus (`bus_pids`), the probe and the program's main and D-Bus threads waited for a CPU."""
+def _probe(address, pid, pause, bus_pids):
+    """Asks the program `pid` on the accessibility bus at `address` for its role, again and again
+    (`pause` seconds after each answer); counts what the bus (`bus_pids`), the probe and the
+    program's main and D-Bus threads waited for a CPU."""
     import gi
 
     gi.require_version("Gio", "2.0")
@@ -237,11 +243,11 @@ def _probe(address, pid, bus_pids):
         own = [f"/proc/self/task/{task}" for task in os.listdir("/proc/self/task")]
         waits = (waited_for_cpu(buses + own), waited_for_cpu(program_main), waited_for_cpu(program_dbus))
         print(answered, *waits, flush=True)
-        time.sleep(PROBE_PAUSE)
+        time.sleep(pause)
 
 
 if __name__ == "__main__":
     try:
-        _probe(sys.argv[1], int(sys.argv[2]), [int(pid) for pid in sys.argv[3:]])
+        _probe(sys.argv[1], int(sys.argv[2]), float(sys.argv[3]), [int(pid) for pid in sys.argv[4:]])
     except BrokenPipeError:  # the meter stopped listening
         pass
