@@ -42,6 +42,31 @@ public:
     QPoint imagePosition() const override { return rect().topLeft(); }
 };
 
+// A label as a screen reader knows it: by its whole text when it runs on in other labels, and a
+// line that goes on with another's text as part of that one's name (a label for it), so that
+// it is not read twice.
+class LabelAccessible : public QAccessibleWidget {
+public:
+    explicit LabelAccessible(Label* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return label()->wholeText();
+        return QAccessibleWidget::text(kind);
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        auto relations = QAccessibleWidget::relations(match);
+        if ((match & QAccessible::Labelled) && label()->continues())
+            relations.append(
+                {QAccessible::queryAccessibleInterface(label()->continues()), QAccessible::Labelled});
+        return relations;
+    }
+
+private:
+    const Label* label() const { return static_cast<const Label*>(widget()); }
+};
+
 // Some questions lay their options over a group box on the form instead of into it. To a screen
 // reader such an option is still labelled by the group's caption, the question, as an option
 // inside a group box is; otherwise a blind player would never hear what is asked. The rest is
@@ -98,6 +123,8 @@ private:
 };
 
 QAccessibleInterface* controlAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(Label::staticMetaObject.className()))
+        return new LabelAccessible(static_cast<Label*>(object));
     if (className == QLatin1String(Picture::staticMetaObject.className()))
         return new PictureAccessible(static_cast<Picture*>(object));
     if (className == QLatin1String(RadioButton::staticMetaObject.className()))
@@ -105,7 +132,7 @@ QAccessibleInterface* controlAccessible(const QString& className, QObject* objec
     return nullptr;
 }
 
-// Before the first picture or radio button asks a screen reader's question.
+// Before the first label, picture or radio button answers a screen reader.
 void installControlAccessibles() {
     [[maybe_unused]] static const bool installed = [] {
         QAccessible::installFactory(controlAccessible);
@@ -118,6 +145,7 @@ void installControlAccessibles() {
 Label::Label(QWidget* parent, QPoint topLeft, const QString& text, const std::optional<Font>& font)
     : QLabel(parent) {
     setTextFormat(Qt::PlainText);
+    installControlAccessibles();
     if (font)
         applyFont(this, *font);
     move(topLeft);
@@ -127,6 +155,31 @@ Label::Label(QWidget* parent, QPoint topLeft, const QString& text, const std::op
 void Label::setCaption(const QString& text) {
     setText(text);
     adjustSize();
+}
+
+void Label::runsOnIn(std::initializer_list<Label*> continuations) {
+    for (Label* line : continuations) {
+        continuations_ << line;
+        line->continues_ = this;
+    }
+}
+
+QString Label::wholeText() const {
+    if (continuations_.isEmpty())
+        return text();
+    QString whole = text().simplified();
+    for (const Label* line : continuations_) {
+        const QString next = line->text().simplified();
+        // A word broken at the line's end is one word again; a hyphen before a capital is part of
+        // the word ("Hans-Jörg").
+        const bool broken = whole.size() > 1 && whole.back() == u'-' && whole.at(whole.size() - 2).isLetter();
+        if (broken && !next.isEmpty() && next.front().isLower())
+            whole.chop(1);
+        else if (!broken)
+            whole += u' ';
+        whole += next;
+    }
+    return whole;
 }
 
 Picture::Picture(QWidget* parent, const QRect& frame, const QString& resource, Transparency transparency)

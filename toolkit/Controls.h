@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <initializer_list>
 #include <optional>
 
 namespace toolkit {
@@ -21,6 +22,20 @@ public:
     Label(QWidget* parent, QPoint topLeft, const QString& text,
           const std::optional<Font>& font = std::nullopt);
     void setCaption(const QString& text);
+
+    // A text that runs on over the labels of the next lines is read whole by a screen reader,
+    // from this label (words broken at a line's end joined again, unless an accessible name says
+    // it otherwise); the lines that go on with it are not read again on their own. Screen
+    // readers leave out short lines of a dialog, taking them for the captions of fields.
+    void runsOnIn(std::initializer_list<Label*> continuations);
+    // The whole text, as a screen reader reads it from here.
+    QString wholeText() const;
+    // The label whose text this line goes on with, if any.
+    Label* continues() const { return continues_; }
+
+private:
+    QList<Label*> continuations_;
+    Label* continues_ = nullptr;
 };
 
 enum class Transparency { Opaque, WhiteIsTransparent };

@@ -26,6 +26,7 @@ TFFrage12::TFFrage12(QuizState& state) : Form(u"Frage 12 von 15"_s, {408, 221}),
     BBAufgeben = new Button(this, ButtonKind::Cancel, u"&Aufgeben"_s, {304, 160, 81, 25});
     Label6     = new Label(this, {16, 200}, u"Passwort für Frage 12: FlaggeBlauGelb"_s, jumpCode);
     // clang-format on
+    Label1->runsOnIn({Label2, Label3});
     applyFont(EOffenburg, answer);
     BtnOK->setEnabled(false);
     EOffenburg->setAccessibleName(u"Antwort: die Stadt der Forderungen von 1847"_s);

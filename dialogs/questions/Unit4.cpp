@@ -30,6 +30,11 @@ TFFrage4::TFFrage4(QuizState& state) : Form(u"Frage 4 von 15"_s, {383, 303}), st
     BBAbbrechen = new Button(this, ButtonKind::Abort, u"&Aufgeben"_s, {232, 232, 89, 25});
     Label11     = new Label(this, {16, 272}, u"Passwort für Frage 4: Wiesenhang"_s, jumpCode);
     // clang-format on
+    Label1->runsOnIn({Label2, Label3});
+    // The verse with its gap, where the answer goes.
+    Label4->runsOnIn({Label5, Label7, Label6, Label8});
+    Label4->setAccessibleName(
+        u"In Karlsruh' ist die Residenz, In … die Fabrik, In Rastatt steht die Festung, Und das ist Badens Glück"_s);
     BtnOk->setEnabled(false);
     EMannheim->setAccessibleName(u"Antwort: die fehlende Stadt im Badnerlied"_s);
     setHint(EMannheim, u"Tja, wo ist sie bloß, die Fabrik?"_s);

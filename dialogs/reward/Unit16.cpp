@@ -23,6 +23,7 @@ TFText1::TFText1(QuizState& state)
     BtnUrkunde   = new Button(this, ButtonKind::All, u"&Urkunde"_s, {48, 464, 129, 25});
     BtnOK        = new Button(this, ButtonKind::Abort, u"&Ende"_s, {208, 464, 131, 25});
     // clang-format on
+    Label1->runsOnIn({Label2, Label3, Label4});
     Image1->setAccessibleName(u"Großes badisches Wappen"_s);
     MediaPlayer1->setDeviceType(u"Sequencer"_s);
     MediaPlayer1->setFileName(u"musik1.mid"_s);

@@ -18,6 +18,8 @@ TFText2::TFText2() : Form(u"Info"_s, {283, 208}) {
     Label4 = new Label(this, {24, 120}, u"Fax:    07222 / 55 50 12"_s, contact);
     BOK    = new Button(this, ButtonKind::Plain, u"OK"_s, {104, 160, 75, 25});
     // clang-format on
+    Label6->runsOnIn({Label1});
+    Label2->runsOnIn({Label3, Label4});
     setTabOrder(this, {BOK});
     BOK->onClick([this] { BOKClick(); });
 }

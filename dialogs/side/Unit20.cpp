@@ -20,6 +20,8 @@ TFWerbung::TFWerbung(QuizState& state) : Form(u"Larvinor e.V."_s, {414, 252}), s
     Label9 = new Label(this, {32, 208}, u"www.larvinor.example"_s, link);
     BtnOK  = new Button(this, ButtonKind::OK, u"&OK"_s, {304, 200, 75, 25});
     // clang-format on
+    Label4->runsOnIn({Label5, Label6, Label7, Label1});
+    Label8->runsOnIn({Label9});
     setTabOrder(this, {BtnOK});
     BtnOK->onClick([this] { BtnOKClick(); });
 }

@@ -49,7 +49,7 @@ class EntryFlowTest(unittest.TestCase):
     def end_with_info_ok(self):
         """The info dialog that ends every run; its "OK" ends the program without error."""
         info = self.app.wait_for_window("Info")
-        self.assertIn(TITLE, info.labels)
+        self.assertIn(TITLE, info.text)
         self.assertEqual(info.buttons, {"OK": True})
         self.app.key("Return")  # "OK" has the focus
         self.assertEqual(self.app.wait_exit(), 0)

@@ -175,7 +175,7 @@ class QuizSteps:
     def finish_passed_test(self):
         """What follows a passed test: the congratulations, "Ende", the membership notice."""
         congratulations = self.app.wait_for_window("SIE SIND JETZT BADISCHER STAATSBÜRGER")
-        self.assertIn("Herzlichen Glückwunsch!!!", congratulations.labels)
+        self.assertIn("Herzlichen Glückwunsch!!!", congratulations.text)
         self.app.key("alt+e")
         self.app.wait_for_window("Larvinor e.V.")
         self.app.key("Return")

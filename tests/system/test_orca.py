@@ -73,30 +73,66 @@ class OrcaTest(QuizSteps, unittest.TestCase):
         print("\nWhat Orca spoke:\n" + "\n".join(f"  {item}" for item in self.transcript), file=sys.stderr)
 
     def hear(self, *texts):
-        """Waits until Orca has spoken each of `texts` (each within one spoken item)."""
-        self.transcript += session.wait_to_hear(*map(spoken_form, texts))
+        """Waits until Orca has spoken each of `texts` (each within one spoken item); returns the
+        items heard meanwhile."""
+        items = session.wait_to_hear(*map(spoken_form, texts))
+        self.transcript += items
+        return items
 
     # --- what is heard at each step -----------------------------------------------
 
     def dialog(self, title, focus, where=None):
-        """A dialog appears: its caption and every label Orca reads, then the focused control."""
+        """A dialog appears: its caption and every label Orca reads, then the focused control.
+        No label is left unheard: a short line is read as part of the text it goes on with."""
         window = self.app.wait_for_window(title, where=where)
-        self.hear(f"{title} dialog", KEY_LABEL[title], *self.dialog_labels(title))
+        heard = " ".join(self.hear(f"{title} dialog", KEY_LABEL[title], *self.dialog_labels(title)))
+        self.assertEqual(self.unheard_labels(title, heard), [], f"labels of {title!r} that a listener never hears")
         self.hear(focus(window) if callable(focus) else focus)
         return window
 
+    def unheard_labels(self, title, heard):
+        """The texts of the active dialog's own labels that are not in what was `heard`. Left out:
+        a line read as part of another label's text (Orca leaves out a label that has a relation),
+        the topic (heading and topic: Orca reads no label of fewer than three words in a dialog)
+        and a field's caption, which the field's own name says."""
+        pyatspi = self.app._pyatspi
+        window = self.active_dialog(title)
+        controls = list(children(window))
+        fields = [child.name for child in controls if child.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT)]
+        labels = [child for child in controls if child.getRole() == pyatspi.ROLE_LABEL]
+        # The heading "Themengebiet:" and the label made after it, the topic.
+        topic = {index + offset for index, label in enumerate(labels) if "Themengebiet" in label.name for offset in (0, 1)}
+        unheard = []
+        for index, label in enumerate(labels):
+            text = spoken_form(label.name)
+            if not text or text in heard or label.getRelationSet() or index in topic:
+                continue
+            if any(text.rstrip(":") in field for field in fields):
+                continue
+            unheard.append(text)
+        return unheard
+
     def dialog_labels(self, title):
         """The texts of the active dialog's own labels that Orca reads when it appears: those of
-        three words or more (labels in a group are read with the group)."""
-        labels = self.dialog_children(title, self.app._pyatspi.ROLE_LABEL)
+        three words or more (labels in a group are read with the group), but for a line that
+        goes on with another's text (it has a relation to it), which is read with that one."""
+        pyatspi = self.app._pyatspi
+        labels = [
+            child.name
+            for child in children(self.active_dialog(title))
+            if child.getRole() == pyatspi.ROLE_LABEL and not child.getRelationSet()
+        ]
         return [label for label in labels if len(label.split()) >= 3]
 
     def dialog_children(self, title, role):
         """The names of the active dialog's own controls of `role`."""
+        return [child.name for child in children(self.active_dialog(title)) if child.getRole() == role]
+
+    def active_dialog(self, title):
         pyatspi = self.app._pyatspi
         for window in children(self.app._accessible):
             if window.name == title and window.getState().contains(pyatspi.STATE_ACTIVE):
-                return [child.name for child in children(window) if child.getRole() == role]
+                return window
         self.fail(f"{title!r} is no longer the active window")
 
     def message(self, text=None):

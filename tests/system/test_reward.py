@@ -290,7 +290,7 @@ class RewardRun(unittest.TestCase):
         """Records on for `seconds` once the congratulations are there; returns the loudest sample
         of each second recorded and the seconds that were not silent."""
         window = self.wait_for_congratulations()
-        self.assertIn("Herzlichen Glückwunsch!!!", window.labels)
+        self.assertIn("Herzlichen Glückwunsch!!!", window.text)
         time.sleep(seconds)
         recording.stop()
         loudness = loudness_per_second(recording.path)
@@ -394,7 +394,7 @@ class RewardTest(RewardRun):
         self.assertLess(first_loud - pressed_frames, 2 * SAMPLE_RATE, "the music came late")
 
         window = self.wait_for_congratulations()
-        self.assertIn("Herzlichen Glückwunsch!!!", window.labels)
+        self.assertIn("Herzlichen Glückwunsch!!!", window.text)
         self.assertEqual(window.focus, "Urkunde")
         self.end_run()
 

@@ -126,6 +126,40 @@ private Q_SLOTS:
         }
     }
 
+    // A text that runs on over several labels is read whole from its first line: words broken at
+    // a line's end are joined again, and each line that goes on with it is a label for the first,
+    // which a screen reader does not read again on its own. A label on its own reads as written.
+    void textThatRunsOnIsReadWhole() {
+        const QList<std::pair<QStringList, QString>> cases{
+            {{u"Auch ist Stuttgart nicht die einzige Stadt, in der Benz produ-"_s, u"ziert. "_s},
+             u"Auch ist Stuttgart nicht die einzige Stadt, in der Benz produziert."_s},
+            {{u"Die Velmorant-User (Bernd W., Hans-"_s, u"Jörg E.)"_s},
+             u"Die Velmorant-User (Bernd W., Hans-Jörg E.)"_s},
+            {{u"Sie haben alle 15 Fragen"_s, u"richtig beantwortet und"_s, u"zu nennen."_s},
+             u"Sie haben alle 15 Fragen richtig beantwortet und zu nennen."_s},
+            {{u"Alles richtg -"_s, u"!"_s}, u"Alles richtg - !"_s},
+            {{u"Fax:    07222 / 55 50 12"_s}, u"Fax:    07222 / 55 50 12"_s},
+        };
+        for (const auto& [lines, whole] : cases) {
+            Form form(u"Info"_s, {400, 200});
+            auto* first = new Label(&form, {8, 8}, lines.first());
+            QList<Label*> continuations;
+            for (const QString& line : lines.mid(1))
+                continuations << new Label(&form, {8, 8 + 16 * int(continuations.size() + 1)}, line);
+            for (Label* line : continuations)
+                first->runsOnIn({line});
+            QCOMPARE(accessibleName(first), whole);
+            QVERIFY(QAccessible::queryAccessibleInterface(first)->relations().isEmpty());
+            for (Label* line : continuations) {
+                QCOMPARE(accessibleName(line), line->text());
+                const auto relations = QAccessible::queryAccessibleInterface(line)->relations();
+                QCOMPARE(relations.size(), 1);
+                QCOMPARE(relations.first().first->object(), first);
+                QCOMPARE(relations.first().second, QAccessible::Labelled);
+            }
+        }
+    }
+
     // The question of a choice is the caption of the group its options are in, or laid over on
     // the form: a screen reader reads it as their label. An option beside the group has none.
     void optionsAreLabelledByTheGroupTheyAreIn() {
