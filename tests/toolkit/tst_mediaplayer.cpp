@@ -88,6 +88,7 @@ double maxLevel(const QString& wavFile) {
 class Recording {
 public:
     Recording(const QString& server, const QString& sink, const QString& file) : file_(file) {
+        QFile::remove(file); // an earlier recording of that name would pass for this one's start
         process_.start(u"parecord"_s, {u"--server="_s + server, u"--device="_s + sink + u".monitor"_s,
                                        u"--file-format=wav"_s, u"--latency-msec=10"_s, file});
         process_.waitForStarted();
@@ -697,7 +698,6 @@ void TestMediaPlayer::playsWhatTheLoaderReads() {
         QSKIP(qPrintable(serverFailure_));
     QVERIFY(writeFile(u"edge.mid"_s, header(0, 1) + chunk("MTrk", events + organChord(192))));
     const QString wav = dir_.filePath(u"edge.wav"_s);
-    QFile::remove(wav); // the last row's recording would pass for this one's start
     Recording recording(server_, sink_, wav);
     QVERIFY2(recording.waitUntilRecording(), "parecord did not start recording");
     MediaPlayer player;
@@ -726,7 +726,6 @@ void TestMediaPlayer::largestAcceptedFileKeepsMemoryBounded() {
     warmUp.setFileName(u"largest.mid"_s);
     warmUp.prepare();
     const QString wav = dir_.filePath(u"largest.wav"_s);
-    QFile::remove(wav);
     Recording recording(server_, sink_, wav);
     QVERIFY2(recording.waitUntilRecording(), "parecord did not start recording");
     QFile clearRefs(u"/proc/self/clear_refs"_s);
@@ -811,7 +810,6 @@ void TestMediaPlayer::endWhilePlaying(bool serverHangs) {
     QVERIFY(server > 0);
     QVERIFY(writeFile(u"long.mid"_s, organFile(96 * 20)));
     const QString wav = dir_.filePath(u"ending.wav"_s);
-    QFile::remove(wav);
     Recording recording(server_, sink_, wav);
     QVERIFY2(recording.waitUntilRecording(), "parecord did not start recording");
     auto resume = qScopeGuard([server] { kill(server, SIGCONT); });
