@@ -1,13 +1,17 @@
 # The project's front door: `make run` and `make check` set up everything they need.
-.PHONY: deps build run check bench package monkey fuzz clean
+.PHONY: deps program-deps build run check builds bench package monkey fuzz clean
 
 JOBS ?= $(shell nproc)
 
+# Everything: the program's packages and those of the tests, the bench and the Debian package.
 deps:
 	scripts/install-deps
 
-# The program alone: a player need not wait for the test suites.
-build: deps
+program-deps:
+	scripts/install-deps program
+
+# The program alone: a player need not wait for the test suites, nor for their packages.
+build: program-deps
 	cmake --preset default
 	cmake --build --preset default --target velmorant -j $(JOBS)
 
@@ -15,18 +19,25 @@ build: deps
 run: build
 	cd build && ./velmorant
 
-# Every target of both configurations builds warning-free (code that compiles only under the
-# sanitizers cannot land), then every test runs under the sanitizers. The package tests build the
-# Debian package from build/ (an optimised build of the program alone). Here a test that cannot
+# The optimised program (with the bench's baseline) and, under the sanitizers, the program and
+# the tests build warning-free, then every test runs under the sanitizers. The package tests build
+# the Debian package from build/ (the optimised program). Here a test that cannot
 # get what it needs (root, a private server, a tool) fails instead of skipping (VELMORANT_CHECK).
 # Each test has its own servers and displays: TEST_JOBS run side by side, the longest first.
+# The packages only the tests need install while both configurations build (on a fresh machine
+# the install waits on the disk, the build on the processors).
 TEST_JOBS ?= 3
-check: deps
+check: program-deps
+	scripts/install-deps tests & installing=$$!; \
+	$(MAKE) --no-print-directory builds; built=$$?; \
+	wait $$installing && exit $$built
+	VELMORANT_CHECK=1 ctest --preset asan -j $(TEST_JOBS)
+
+builds:
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
 	cmake --preset asan -DVELMORANT_PACKAGE_BUILD_DIR=$(CURDIR)/build
 	cmake --build --preset asan -j $(JOBS)
-	VELMORANT_CHECK=1 ctest --preset asan -j $(TEST_JOBS)
 
 # Start-up, transitions, music, printing and memory against a minimal Qt program, N rounds
 # (10 unless given).

@@ -266,11 +266,20 @@ class Monkey:
 
     def bring_back_focus(self):
         """When no window has the focus (the monkey closed one, say), the program's last
-        visible window gets it, as a user would click it."""
-        found = self.xdotool("search", "--onlyvisible", "--pid", str(self.app.process.pid))
-        windows = found.stdout.split()
+        visible window gets it, as a user would click it; when the monkey has minimised the
+        program's window, it is restored, as from a task bar."""
+        pid = str(self.app.process.pid)
+        windows = self.xdotool("search", "--onlyvisible", "--pid", pid).stdout.split()
+        if not windows:
+            windows = [window for window in self.xdotool("search", "--pid", pid).stdout.split() if self.minimised(window)]
         if windows:
             self.xdotool("windowactivate", windows[-1])
+
+    def minimised(self, window):
+        state = subprocess.run(
+            ["xprop", "-id", window, "WM_STATE"], env=self.session.env, capture_output=True, text=True, timeout=60
+        )
+        return "window state: Iconic" in state.stdout
 
     def click_first_field(self):
         """Clicks into the first edit field of the active window, as a user about to type."""
