@@ -24,11 +24,11 @@ run: build
 # the Debian package from build/ (the optimised program). Here a test that cannot
 # get what it needs (root, a private server, a tool) fails instead of skipping (VELMORANT_CHECK).
 # Each test has its own servers and displays: TEST_JOBS run side by side, the longest first.
-# The packages only the tests need install while both configurations build (on a fresh machine
-# the install waits on the disk, the build on the processors).
+# The packages only the tests need install while both configurations build, at the lowest
+# priority: the install has until the tests start, the build is what they wait for.
 TEST_JOBS ?= 3
 check: program-deps
-	scripts/install-deps tests & installing=$$!; \
+	nice -n 19 scripts/install-deps tests & installing=$$!; \
 	$(MAKE) --no-print-directory builds; built=$$?; \
 	wait $$installing && exit $$built
 	VELMORANT_CHECK=1 ctest --preset asan -j $(TEST_JOBS)
