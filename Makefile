@@ -21,8 +21,8 @@ run: build
 
 # The optimised program (with the bench's baseline) and, under the sanitizers, the program and
 # the tests build warning-free, then every test runs under the sanitizers. The package tests build
-# the Debian package from build/ (the optimised program). Here a test that cannot
-# get what it needs (root, a private server, a tool) fails instead of skipping (VELMORANT_CHECK).
+# the Debian package from build/ (the optimised program). Here a test that cannot get what it
+# needs (root, a private server, a tool) fails instead of skipping (VELMORANT_CHECK).
 # Each test has its own servers and displays: TEST_JOBS run side by side, the longest first.
 # The packages only the tests need install while both configurations build, at the lowest
 # priority: the install has until the tests start, the build is what they wait for.

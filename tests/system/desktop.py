@@ -97,6 +97,14 @@ def _descends_from(pid, ancestor):
     return False
 
 
+def window_property(env, window_id, name):
+    """An X property of a window as xprop prints it; without the value when the window lacks the
+    property or is gone, which each caller checks for what it reads."""
+    return subprocess.run(
+        ["xprop", "-id", str(window_id), name], env=env, capture_output=True, text=True, timeout=60
+    ).stdout
+
+
 def child_count(accessible):
     """How many children an accessible object has; libatspi answers -1 when the bus did not."""
     count = accessible.childCount
@@ -300,7 +308,7 @@ class DesktopSession(Session):
     """Xvfb + openbox + session D-Bus + accessibility bus in a temporary home; input as X
     events (xdotool)."""
 
-    required_tools = ("Xvfb", "setxkbmap", "openbox", "xdotool", *BUS_TOOLS)
+    required_tools = ("Xvfb", "setxkbmap", "openbox", "xdotool", "xprop", *BUS_TOOLS)
     platform = "xcb"
 
     def __init__(self, screen=SCREEN):
@@ -617,9 +625,7 @@ class App:
         fields = dict(line.strip().split(":", 1) for line in info.stdout.splitlines() if ":" in line)
         x, y = int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"])
         width, height = int(fields["Width"]), int(fields["Height"])
-        extents = subprocess.run(
-            ["xprop", "-id", window_id, "_NET_FRAME_EXTENTS"], env=env, capture_output=True, text=True, check=True
-        ).stdout
+        extents = window_property(env, window_id, "_NET_FRAME_EXTENTS")
         if "=" not in extents:
             raise DesktopError(f"the window manager reports no frame for window {window_id}: {extents.strip()}")
         left, right, top, bottom = (int(value) for value in extents.split("=", 1)[1].split(","))

@@ -31,7 +31,7 @@ import sys
 import tempfile
 import time
 
-from desktop import App, DesktopSession, stop_process_group
+from desktop import App, DesktopSession, stop_process_group, window_property
 from stall import StallMeter
 from test_full_pass import FULL_PASS, JUMP_CODES, caption
 from test_reward import ProgramSession
@@ -276,10 +276,7 @@ class Monkey:
             self.xdotool("windowactivate", windows[-1])
 
     def minimised(self, window):
-        state = subprocess.run(
-            ["xprop", "-id", window, "WM_STATE"], env=self.session.env, capture_output=True, text=True, timeout=60
-        )
-        return "window state: Iconic" in state.stdout
+        return "window state: Iconic" in window_property(self.session.env, window, "WM_STATE")
 
     def click_first_field(self):
         """Clicks into the first edit field of the active window, as a user about to type."""

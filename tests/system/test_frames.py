@@ -6,7 +6,7 @@ import subprocess
 import sys
 import unittest
 
-from desktop import DesktopSession, start_app
+from desktop import DesktopSession, start_app, window_property
 
 TITLE = "Der Velmorant"
 SHEET = "Urkunde"
@@ -32,9 +32,7 @@ class FramesTest(unittest.TestCase):
         """The value of an X property of the window that has the focus, as xprop prints it."""
         env = session.env
         window = subprocess.run(["xdotool", "getwindowfocus"], env=env, capture_output=True, text=True, check=True)
-        found = subprocess.run(
-            ["xprop", "-id", window.stdout.strip(), name], env=env, capture_output=True, text=True, check=True
-        ).stdout
+        found = window_property(env, window.stdout.strip(), name)
         self.assertIn("=", found, f"the focused window has no {name}: {found.strip()}")
         return found.split("=", 1)[1]
 
