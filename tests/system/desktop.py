@@ -421,6 +421,12 @@ class DesktopSession(Session):
         """Asks the window manager to close `window`, the active one: openbox's key binding."""
         self.key("alt+F4")
 
+    def shoot_active_window(self, path):
+        """Saves the client area of the active window, as the X server holds it, to `path`."""
+        window = _wait_until(self._active, DEFAULT_TIMEOUT, lambda: "an active window to shoot")
+        subprocess.run(["import", "-window", str(window.id), path], env=self.env, check=True)
+        return path
+
     def stop(self):
         if self._display is not None:
             self._display.close()
