@@ -1,24 +1,28 @@
 """The Debian package: unpacked into a fresh directory tree it has everything in the standard
-places of a desktop, depends on what the program loads at run time, and the installed program
+places of a desktop, depends on what the program loads at run time, its program carries Debian's
+hardening (hardening-check), its AppStream entry rates the jokes honestly, and the installed program
 runs the short way through: "Nein" -> message -> info -> "OK" ends it. Started as its desktop
 entry says, in the entry's working folder, it finds our march there and plays it (recorded from
 a private PulseAudio server's null sink)."""
 
 import configparser
 import glob
+import json
 import os
 import shutil
 import struct
 import subprocess
 import tempfile
 import unittest
+import xml.etree.ElementTree as ElementTree
 
 import test_reward as reward
 from desktop import App, empty_workdir
 from test_reward import RewardRun, organ_midi
 from test_tune import plain_midi_defects
 
-VERSION = "2.0.1.2"
+# The project's version (CMakeLists.txt), handed over by CTest.
+VERSION = os.environ.get("VELMORANT_VERSION")
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 # What the program needs at run time besides the libraries it links (dpkg-shlibdeps finds those).
 RUNTIME_PACKAGES = (
@@ -77,13 +81,20 @@ def satisfied(name, constraint):
     return subprocess.run(["dpkg", "--compare-versions", version, operator, wanted]).returncode == 0
 
 
+def debian_build_flags(name):
+    """Debian's standard build flag `name` with all of its hardening, as the package is built."""
+    env = dict(os.environ, DEB_BUILD_MAINT_OPTIONS="hardening=+all")
+    return subprocess.run(["dpkg-buildflags", "--get", name], env=env, capture_output=True, text=True,
+                          check=True).stdout
+
+
 unpacked = {}  # "deb": the package file, "root": the folder it was unpacked into
 
 
 def setUpModule():
     folder = os.environ.get("VELMORANT_PACKAGE_DIR")
-    if not folder:
-        raise unittest.SkipTest("VELMORANT_PACKAGE_DIR names no package folder (ctest sets it)")
+    if not folder or not VERSION:
+        raise unittest.SkipTest("VELMORANT_PACKAGE_DIR and VELMORANT_VERSION name no package (ctest sets them)")
     packages = glob.glob(os.path.join(folder, "velmorant_*.deb"))
     if len(packages) != 1:
         raise AssertionError(f"expected one velmorant_*.deb in {folder}, found {packages}")
@@ -175,11 +186,41 @@ class PackageTest(unittest.TestCase):
         for expected in ("<launchable type=\"desktop-id\">velmorant.desktop</launchable>", "<screenshot",
                          "Staatsbürger", f"<release version=\"{VERSION}\""):
             self.assertIn(expected, text)
+        # An honest content rating (not the empty one, "nothing objectionable") and the language.
+        component = ElementTree.fromstring(text)
+        rating = component.find("content_rating")
+        self.assertEqual(rating.get("type"), "oars-1.1")
+        attributes = {attribute.get("id"): attribute.text for attribute in rating.findall("content_attribute")}
+        self.assertEqual(attributes["language-discrimination"], "mild")
+        self.assertEqual(attributes["language-humor"], "moderate")
+        self.assertEqual(attributes["language-profanity"], "mild")
+        self.assertEqual([lang.text for lang in component.findall("languages/lang")], ["de"])
         # Checks the metainfo against the desktop entry and the icons it finds beside it.
         result = subprocess.run(
             ["appstreamcli", "validate-tree", "--no-net", self.path("usr")], capture_output=True, text=True
         )
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_program_carries_the_hardening_of_debians_build_flags(self):
+        """hardening-check passes every check that Debian's flags (hardening=+all) cover; this
+        dpkg's flags decide whether control-flow protection is among them."""
+        flags = debian_build_flags("CXXFLAGS")
+        options = ["--nofortify"] + ([] if "-fcf-protection" in flags else ["--nocfprotection"])
+        result = subprocess.run(["hardening-check", *options, self.path("usr/games/velmorant")],
+                                capture_output=True, text=True)
+        report = result.stdout + result.stderr
+        for check in ("Position Independent Executable", "Stack protected", "Read-only relocations",
+                      "Immediate binding"):
+            self.assertRegex(report, rf"\n {check}: yes", report)
+        self.assertEqual(result.returncode, 0, report)
+        # A fortified call shows in the program only where the compiler knows the buffer's size;
+        # the program's few libc calls (read, memcpy, memmove) all fill buffers sized at run time,
+        # which hardening-check, as its manual says, reports as "only unprotected functions". So
+        # where it finds none, every file of the program was compiled with fortification.
+        if "Fortify Source functions: yes" not in report:
+            with open(os.path.join(os.environ["VELMORANT_PACKAGE_DIR"], "compile_commands.json")) as commands:
+                for command in json.load(commands):
+                    self.assertRegex(command["command"], r" -D_FORTIFY_SOURCE=[23] .* -O2 ", command["file"])
 
     def test_installed_program_runs_no_then_info_then_ok(self):
         with App(reward.session, empty_workdir(self), self.path("usr/games/velmorant")) as app:
