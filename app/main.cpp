@@ -5,11 +5,13 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char* argv[]) {
     // Without a display Qt would abort; the player learns instead what is missing.
-    if (const QString missing = toolkit::missingDisplay(); !missing.isEmpty()) {
-        std::fputs(missing.toUtf8().constData(), stderr);
+    auto display = std::make_optional<toolkit::DisplayCheck>();
+    if (!display->missing().isEmpty()) {
+        std::fputs(display->missing().toUtf8().constData(), stderr);
         return 1;
     }
     // The program reads no command line: Qt gets the program's name alone, so that none of its
@@ -18,6 +20,7 @@ int main(int argc, char* argv[]) {
     int qtArgc = 1;
     char* qtArgv[] = {argc > 0 ? argv[0] : name, nullptr};
     QApplication qapp(qtArgc, qtArgv);
+    display.reset(); // Qt is connected now
     QApplication::setApplicationName(QStringLiteral("velmorant"));
     QApplication::setApplicationVersion(QStringLiteral(VELMORANT_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("velmorant"));

@@ -5,10 +5,33 @@
 
 #include <QString>
 
+struct wl_display;
+struct xcb_connection_t;
+
 namespace toolkit {
 
-// Empty when one of the platforms Qt is going to try (X11, Wayland) answers, or when Qt is told
-// to use a platform we cannot ask; otherwise the message for the player: what is missing.
-QString missingDisplay();
+// Connects to the first of the platforms Qt is going to try (Wayland, X11) that answers. The
+// connection stays open until the check is destroyed, once Qt has one of its own: an X server
+// that ends its session with its last client (a bare Xvfb) would otherwise reset between the two
+// connections and refuse Qt's.
+class DisplayCheck {
+public:
+    DisplayCheck();
+    ~DisplayCheck();
+    DisplayCheck(const DisplayCheck&) = delete;
+    DisplayCheck& operator=(const DisplayCheck&) = delete;
+
+    // Empty when a platform answered, or when Qt is told to use one we cannot ask (offscreen,
+    // vnc, …); otherwise the message for the player: what is missing.
+    const QString& missing() const { return missing_; }
+
+private:
+    QString whyNoX11();
+    QString whyNoWayland();
+
+    xcb_connection_t* x11_ = nullptr;
+    wl_display* wayland_ = nullptr;
+    QString missing_;
+};
 
 } // namespace toolkit

@@ -191,9 +191,8 @@ class PackageTest(unittest.TestCase):
         rating = component.find("content_rating")
         self.assertEqual(rating.get("type"), "oars-1.1")
         attributes = {attribute.get("id"): attribute.text for attribute in rating.findall("content_attribute")}
-        self.assertEqual(attributes["language-discrimination"], "mild")
-        self.assertEqual(attributes["language-humor"], "moderate")
-        self.assertEqual(attributes["language-profanity"], "mild")
+        self.assertEqual(attributes, {"language-profanity": "mild", "language-humor": "moderate",
+                                      "language-discrimination": "mild", "money-advertising": "mild"})
         self.assertEqual([lang.text for lang in component.findall("languages/lang")], ["de"])
         # Checks the metainfo against the desktop entry and the icons it finds beside it.
         result = subprocess.run(
@@ -202,8 +201,8 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
     def test_program_carries_the_hardening_of_debians_build_flags(self):
-        """hardening-check passes every check that Debian's flags (hardening=+all) cover; this
-        dpkg's flags decide whether control-flow protection is among them."""
+        # hardening-check passes every check that Debian's flags (hardening=+all) cover; this
+        # dpkg's flags decide whether control-flow protection is among them.
         flags = debian_build_flags("CXXFLAGS")
         options = ["--nofortify"] + ([] if "-fcf-protection" in flags else ["--nocfprotection"])
         result = subprocess.run(["hardening-check", *options, self.path("usr/games/velmorant")],
