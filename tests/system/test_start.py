@@ -1,7 +1,7 @@
 """Start-up of the real binary. Without a graphical session (no X server, none answering, no
 Wayland compositor) it says in German what is missing, ends with status 1 and leaves no core
-behind. Qt's own command-line options (-reverse, -stylesheet, -qwindowtitle) change nothing:
-the welcome window looks the same with them as without."""
+behind. Qt's own command-line options (-reverse, -stylesheet, -qwindowtitle, -platform) change
+nothing: the welcome window shows on the session's display and looks the same as without them."""
 
 import os
 import resource
@@ -109,7 +109,9 @@ class QtOptionsTest(unittest.TestCase):
                 out.write(LOUD_STYLE)
             plain = self.welcome_window(session, [BINARY], "plain")
             with_options = self.welcome_window(
-                session, [BINARY, "-reverse", "-stylesheet", style, "-qwindowtitle", "Falsch"], "options"
+                session,
+                [BINARY, "-reverse", "-stylesheet", style, "-qwindowtitle", "Falsch", "-platform", "offscreen"],
+                "options",
             )
         self.assertEqual(plain.size, with_options.size)
         self.assertIsNone(ImageChops.difference(plain, with_options).getbbox(), "the options changed the window")
