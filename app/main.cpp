@@ -10,6 +10,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral("2.0.1.2"));
     QGuiApplication::setDesktopFileName(QStringLiteral("velmorant"));
     Velmorant program(Velmorant::Creation::WelcomeFirst);
+    program.application.endOnTerminationSignals();
     program.FVelmorant->show();
     program.createDialogsAfterFirstFrame();
     return QApplication::exec();

@@ -4,6 +4,7 @@ private CUPS server whose default printer writes PDFs. Each run starts at the la
 with its jump code."""
 
 import array
+import math
 import os
 import re
 import shutil
@@ -15,7 +16,7 @@ import time
 import unittest
 
 from desktop import App, DesktopSession, empty_workdir
-from test_tune import AUDIBLE, loudness_per_second
+from test_tune import AUDIBLE, built_march, loudness_per_second
 
 SOURCE_DIR = os.environ.get("VELMORANT_SOURCE_DIR") or os.path.join(os.path.dirname(__file__), "..", "..")
 TITLE = "Der Velmorant"
@@ -150,6 +151,19 @@ class Recording:
         stats = run("sox", self.path, "-n", "stats")
         match = re.search(r"Max level\s+([0-9.]+)", stats.stderr)
         return float(match.group(1)) if match else -1.0
+
+    def wait_for_the_end_of_the_music(self, silence=2.0, timeout=90):
+        """Waits until sound has been recorded and `silence` seconds of silence have followed it.
+        Returns the 16-bit samples of the piece: from its first to its last above about -40 dB."""
+        deadline = time.monotonic() + timeout
+        while True:
+            samples = array.array("h", (self._samples() or b"")[: self.frames_so_far() * 4])
+            loud = [index for index, sample in enumerate(samples) if abs(sample) > AUDIBLE]
+            if loud and len(samples) - loud[-1] >= silence * SAMPLE_RATE * 2:
+                return samples[loud[0] : loud[-1] + 1]
+            if time.monotonic() > deadline:
+                raise AssertionError(f"the music did not end within {timeout} s")
+            time.sleep(0.5)
 
     def first_loud_frame(self):
         """The first frame louder than about -40 dB, or None."""
@@ -396,6 +410,32 @@ class RewardTest(RewardRun):
         window = self.wait_for_congratulations()
         self.assertIn("Herzlichen Glückwunsch!!!", window.text)
         self.assertEqual(window.focus, "Urkunde")
+        self.end_run()
+
+    def test_march_plays_at_a_normal_loudness_without_clipping(self):
+        """Our march as the player hears it on the sound server: as loud as ordinary desktop music
+        (RMS -20 to -16 dBFS over the piece) with its peaks below full scale."""
+        if "sound" not in servers:
+            self.skipTest(skipped["sound"])
+        recording = self.record()
+        self.start(music=built_march())
+        self.wait_for_congratulations()
+        piece = recording.wait_for_the_end_of_the_music()
+        recording.stop()
+        peak = max(map(abs, piece))
+        rms = math.sqrt(sum(sample * sample for sample in piece) / len(piece))
+        clipped = sum(1 for sample in piece if sample >= 32767 or sample <= -32768)
+        peak_db, rms_db = 20 * math.log10(peak / 32768), 20 * math.log10(rms / 32768)
+        print(
+            f"\nthe march: {len(piece) / 2 / SAMPLE_RATE:.1f} s, peak {peak_db:.1f} dBFS, "
+            f"RMS {rms_db:.1f} dBFS, {clipped} clipped samples",
+            file=sys.stderr,
+        )
+        self.assertGreater(len(piece) / 2 / SAMPLE_RATE, 20, "not the whole march was recorded")
+        self.assertGreaterEqual(rms_db, -20)
+        self.assertLessEqual(rms_db, -16)
+        self.assertLess(peak_db, 0)
+        self.assertEqual(clipped, 0)
         self.end_run()
 
     def test_no_sound_server_is_an_error_box(self):
