@@ -62,12 +62,15 @@ int roundedQuotient(qint64 numerator, qint64 denominator) {
     F(cupsServer)                                                                                            \
     F(ippPort)                                                                                               \
     F(cupsEncryption)                                                                                        \
-    F(cupsUser) F(httpConnect2) F(httpSetTimeout) F(httpClose) F(cupsGetDests2) F(cupsGetDest)               \
-        F(cupsGetOption) F(cupsFreeDests) F(cupsCopyDestInfo) F(cupsFreeDestInfo) F(cupsGetDestMediaByName)  \
+    F(cupsUser)                                                                                              \
+    F(httpConnect2) F(httpSetTimeout) F(httpClose) F(cupsGetDests2) F(cupsGetDest) F(cupsGetOption)          \
+        F(cupsFreeDests) F(cupsCopyDestInfo) F(cupsFreeDestInfo) F(cupsGetDestMediaByName)                   \
             F(cupsGetDestMediaDefault) F(cupsFindDestDefault) F(ippGetResolution) F(ippGetString)            \
                 F(cupsAddOption) F(cupsFreeOptions) F(cupsCreateJob) F(cupsStartDocument)                    \
                     F(cupsWriteRequestData) F(cupsFinishDocument) F(cupsCancelJob2) F(ippNewRequest)         \
-                        F(ippAddString) F(cupsDoRequest) F(ippDelete) F(cupsLastError)
+                        F(ippAddString) F(cupsDoRequest) F(ippDelete) F(cupsLastError) F(ippAddBoolean)      \
+                            F(ippLength) F(ippWrite) F(httpClearFields) F(httpSetExpect) F(httpSetField)     \
+                                F(httpSetLength) F(httpPost) F(cupsGetResponse)
 TOOLKIT_RUNTIME_API(CupsApi, CUPS_FUNCTIONS);
 
 const CupsApi& cups() {
@@ -138,9 +141,34 @@ private:
     bool gaveUp_ = false;
 };
 
-// Cancels the held jobs and removes them from the service's job history: they never printed.
-// A request the service does not answer waits in its socket and is carried out when it answers
-// again; the job stays on the list until a later request is answered.
+// Cancels a job and removes it from the service's job history. The request goes without
+// "Expect: 100-continue", which libcups's own requests carry: a service that does not answer now
+// finds it whole in its socket when it runs again, even once the program has ended, and carries it
+// out, where it would first answer "continue" to a client no longer there and drop the request.
+void cancelJob(const CupsApi& api, Connection& connection, const HeldJob& job) {
+    ipp_t* request = api.ippNewRequest(IPP_OP_CANCEL_JOB);
+    const QByteArray jobUri = "ipp://localhost/jobs/" + QByteArray::number(job.second);
+    api.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, jobUri.constData());
+    api.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                     api.cupsUser());
+    api.ippAddBoolean(request, IPP_TAG_OPERATION, "purge-job", 1);
+    http_t* http = connection.http();
+    api.httpClearFields(http);
+    api.httpSetExpect(http, HTTP_STATUS_NONE);
+    api.httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
+    api.httpSetLength(http, api.ippLength(request));
+    if (api.httpPost(http, "/jobs/") == 0) {
+        ipp_state_t state = IPP_STATE_IDLE;
+        while (state != IPP_STATE_DATA && state != IPP_STATE_ERROR)
+            state = api.ippWrite(http, request);
+        api.ippDelete(api.cupsGetResponse(http, "/jobs/"));
+    }
+    api.ippDelete(request);
+}
+
+// Cancels the held jobs: they never printed. A request the service does not answer waits in its
+// socket and is carried out when it answers again; the job stays on the list until a later
+// request is answered.
 void cancelHeldJobs(const CupsApi& api, Connection& connection) {
     std::vector<HeldJob> jobs;
     {
@@ -149,7 +177,7 @@ void cancelHeldJobs(const CupsApi& api, Connection& connection) {
     }
     std::vector<HeldJob> cancelled;
     for (const HeldJob& job : jobs) {
-        api.cupsCancelJob2(connection.http(), job.first.constData(), job.second, 1);
+        cancelJob(api, connection, job);
         if (connection.gaveUp())
             break;
         cancelled.push_back(job); // cancelled, or no longer there to cancel

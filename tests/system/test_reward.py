@@ -255,9 +255,11 @@ class RewardRun(unittest.TestCase):
         workdir=None,
         binary=None,
         environment=None,
+        cups_server=None,
     ):
         """Starts the program (`binary`, else the one under test) in `workdir`, else in an empty
-        working folder with "musik1.mid" if given, with `alsa` as the ALSA configuration and
+        working folder with "musik1.mid" if given, with `alsa` as the ALSA configuration,
+        `cups_server` as the print service's socket (else the private server's) and
         `environment` added to its own, and passes the test at question 15; returns when the
         congratulations are about to appear."""
         printing = printing and "print" in servers  # a module without a print server prints nowhere
@@ -273,7 +275,7 @@ class RewardRun(unittest.TestCase):
             **(environment or {}),
             "ALSA_CONFIG_PATH": alsa_config,
             "PULSE_SERVER": servers["sound"]["PULSE_SERVER"] if sound else f"unix:{nowhere}",
-            "CUPS_SERVER": servers["print"]["CUPS_SERVER"] if printing else nowhere,
+            "CUPS_SERVER": (cups_server or servers["print"]["CUPS_SERVER"]) if printing else nowhere,
         }
         if printing:
             environment["CUPS_SERVERROOT"] = servers["print"]["CUPS_SERVERROOT"]
