@@ -63,14 +63,15 @@ int roundedQuotient(qint64 numerator, qint64 denominator) {
     F(ippPort)                                                                                               \
     F(cupsEncryption)                                                                                        \
     F(cupsUser)                                                                                              \
-    F(httpConnect2) F(httpSetTimeout) F(httpClose) F(cupsGetDests2) F(cupsGetDest) F(cupsGetOption)          \
-        F(cupsFreeDests) F(cupsCopyDestInfo) F(cupsFreeDestInfo) F(cupsGetDestMediaByName)                   \
-            F(cupsGetDestMediaDefault) F(cupsFindDestDefault) F(ippGetResolution) F(ippGetString)            \
-                F(cupsAddOption) F(cupsFreeOptions) F(cupsCreateJob) F(cupsStartDocument)                    \
-                    F(cupsWriteRequestData) F(cupsFinishDocument) F(cupsCancelJob2) F(ippNewRequest)         \
-                        F(ippAddString) F(cupsDoRequest) F(ippDelete) F(cupsLastError) F(ippAddBoolean)      \
-                            F(ippLength) F(ippWrite) F(httpClearFields) F(httpSetExpect) F(httpSetField)     \
-                                F(httpSetLength) F(httpPost) F(cupsGetResponse)
+    F(httpConnect2)                                                                                          \
+    F(httpSetTimeout)                                                                                        \
+    F(httpClose) F(cupsGetDests2) F(cupsGetDest) F(cupsGetOption) F(cupsFreeDests) F(cupsCopyDestInfo)       \
+        F(cupsFreeDestInfo) F(cupsGetDestMediaByName) F(cupsGetDestMediaDefault) F(cupsFindDestDefault)      \
+            F(ippGetResolution) F(ippGetString) F(cupsAddOption) F(cupsFreeOptions) F(cupsCreateJob)         \
+                F(cupsStartDocument) F(cupsWriteRequestData) F(cupsFinishDocument) F(ippNewRequest)          \
+                    F(ippAddString) F(cupsDoRequest) F(ippDelete) F(cupsLastError) F(ippAddBoolean)          \
+                        F(ippLength) F(ippWrite) F(httpClearFields) F(httpSetExpect) F(httpSetField)         \
+                            F(httpSetLength) F(httpPost) F(cupsGetResponse)
 TOOLKIT_RUNTIME_API(CupsApi, CUPS_FUNCTIONS);
 
 const CupsApi& cups() {
@@ -95,9 +96,8 @@ Error cannotOpen(const QString& printer) {
 // Jobs that an attempt created but could not release because the service stopped answering or
 // the program was ending. They wait on hold, so they never print late; the next attempt cancels
 // them, and so does the end of the program.
-using HeldJob = std::pair<QByteArray, int>;
 std::mutex heldJobsMutex;
-std::vector<HeldJob> heldJobs;
+std::vector<int> heldJobs;
 
 // One connection to the print service, talked to in steps (the printer, its paper, the job, its
 // release). Each step may wait stepLimitMs for answers; once one runs out, or the program ends
@@ -145,9 +145,9 @@ private:
 // "Expect: 100-continue", which libcups's own requests carry: a service that does not answer now
 // finds it whole in its socket when it runs again, even once the program has ended, and carries it
 // out, where it would first answer "continue" to a client no longer there and drop the request.
-void cancelJob(const CupsApi& api, Connection& connection, const HeldJob& job) {
+void cancelJob(const CupsApi& api, Connection& connection, int job) {
     ipp_t* request = api.ippNewRequest(IPP_OP_CANCEL_JOB);
-    const QByteArray jobUri = "ipp://localhost/jobs/" + QByteArray::number(job.second);
+    const QByteArray jobUri = "ipp://localhost/jobs/" + QByteArray::number(job);
     api.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, jobUri.constData());
     api.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                      api.cupsUser());
@@ -170,13 +170,13 @@ void cancelJob(const CupsApi& api, Connection& connection, const HeldJob& job) {
 // socket and is carried out when it answers again; the job stays on the list until a later
 // request is answered.
 void cancelHeldJobs(const CupsApi& api, Connection& connection) {
-    std::vector<HeldJob> jobs;
+    std::vector<int> jobs;
     {
         const std::lock_guard lock(heldJobsMutex);
         jobs = heldJobs;
     }
-    std::vector<HeldJob> cancelled;
-    for (const HeldJob& job : jobs) {
+    std::vector<int> cancelled;
+    for (const int job : jobs) {
         cancelJob(api, connection, job);
         if (connection.gaveUp())
             break;
@@ -184,7 +184,7 @@ void cancelHeldJobs(const CupsApi& api, Connection& connection) {
     }
     {
         const std::lock_guard lock(heldJobsMutex);
-        std::erase_if(heldJobs, [&](const HeldJob& job) { return std::ranges::count(cancelled, job) > 0; });
+        std::erase_if(heldJobs, [&](int job) { return std::ranges::count(cancelled, job) > 0; });
     }
     connection.endStep();
 }
@@ -335,13 +335,13 @@ void submit(const CupsApi& api, Connection& connection, const Destination& desti
     const auto endStepKeepingTheJobOnHold = [&] {
         if (connection.gaveUp()) {
             const std::lock_guard lock(heldJobsMutex);
-            heldJobs.emplace_back(queue, job);
+            heldJobs.push_back(job);
         }
         connection.endStep();
     };
     endStepKeepingTheJobOnHold();
     const auto refuse = [&] {
-        api.cupsCancelJob2(connection.http(), queue.constData(), job, 0);
+        cancelJob(api, connection, job);
         return notAccepted;
     };
 

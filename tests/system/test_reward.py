@@ -524,6 +524,13 @@ class RewardTest(RewardRun):
         print(f"\nborder lines expected at {expected} pt, found at {found} pt", file=sys.stderr)
         for found_edge, expected_edge in zip(found, expected):
             self.assertAlmostEqual(found_edge, expected_edge, delta=1.5)
+        # The sheet's screen pixels, each drawn as 6 x 6 image pixels: 345 dots per inch on A4.
+        images = run("pdfimages", "-list", pdf, check=True).stdout.splitlines()[2:]
+        print(f"\nthe page's picture: {images}", file=sys.stderr)
+        self.assertEqual(len(images), 1, images)
+        columns = images[0].split()
+        self.assertEqual((int(columns[3]), int(columns[4])), (6 * SHEET_SIZE[0], 6 * SHEET_SIZE[1]))
+        self.assertGreaterEqual(min(int(columns[12]), int(columns[13])), 300)
 
     # The printed sheet is the filled-in one: the name in maroon at its place, the date in black
     # beside "Sinsheim, den". The sheet is printed as a picture, so the page is read as one.

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <poll.h>
 #include <pwd.h>
@@ -100,52 +101,55 @@ sockaddr_un socketAddress(const QString& path) {
     return result;
 }
 
-// Something else on the print service's socket: a server that takes each connection and closes
-// it at once, or answers every request with what is not HTTP and then closes.
-class WrongService {
+// A Unix socket of the test's own, served on a thread until it is destroyed.
+class SocketServer {
 public:
-    enum Kind { Closing, Garbage };
-    WrongService(const QString& path, Kind kind) : listener_(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    using Serve = std::function<void(int listener, const std::atomic<bool>& stopping)>;
+    SocketServer(const QString& path, Serve serve)
+        : listener_(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
         const sockaddr_un own = socketAddress(path);
         listening_ = bind(listener_, reinterpret_cast<const sockaddr*>(&own), sizeof own) == 0 &&
                      listen(listener_, 8) == 0;
-        thread_ = std::thread([this, kind] { serve(kind); });
+        thread_ = std::thread([this, serve = std::move(serve)] { serve(listener_, stopping_); });
     }
-    ~WrongService() {
-        stop_ = true;
+    ~SocketServer() {
+        stopping_ = true;
         thread_.join();
         close(listener_);
     }
+    SocketServer(const SocketServer&) = delete;
+    SocketServer& operator=(const SocketServer&) = delete;
     bool listening() const { return listening_; }
 
 private:
-    void serve(Kind kind) {
-        while (!stop_) {
-            pollfd watched{listener_, POLLIN, 0};
-            if (poll(&watched, 1, 50) <= 0)
-                continue;
-            const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client < 0)
-                continue;
-            if (kind == Garbage) {
-                char request[4096];
-                pollfd asked{client, POLLIN, 0};
-                if (poll(&asked, 1, 2000) > 0 && read(client, request, sizeof request) > 0) {
-                    const QByteArray garbage =
-                        "SSH-2.0-OpenSSH_9.2p1\r\n\x00\xff\xfe garbage \x01\x02\r\n\r\n";
-                    [[maybe_unused]] const ssize_t written =
-                        write(client, garbage.constData(), size_t(garbage.size()));
-                }
-            }
-            close(client);
-        }
-    }
-
     const int listener_;
     bool listening_ = false;
-    std::atomic<bool> stop_ = false;
+    std::atomic<bool> stopping_ = false;
     std::thread thread_;
 };
+
+// Something else on the print service's socket: a server that takes each connection and closes
+// it at once, or answers every request with what is not HTTP and then closes.
+enum class WrongService { Closing, Garbage };
+
+void serveWrongly(WrongService kind, int listener, const std::atomic<bool>& stopping) {
+    static constexpr char garbage[] = "SSH-2.0-OpenSSH_9.2p1\r\n\x00\xff\xfe garbage \x01\x02\r\n\r\n";
+    while (!stopping) {
+        pollfd watched{listener, POLLIN, 0};
+        if (poll(&watched, 1, 50) <= 0)
+            continue;
+        const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            continue;
+        char request[4096];
+        pollfd asked{client, POLLIN, 0};
+        if (kind == WrongService::Garbage && poll(&asked, 1, 2000) > 0 &&
+            read(client, request, sizeof request) > 0) {
+            [[maybe_unused]] const ssize_t written = write(client, garbage, sizeof garbage - 1);
+        }
+        close(client);
+    }
+}
 
 // Stands between the program and cupsd and passes everything on, until a connection has carried
 // the start of a PDF document towards cupsd: from then on cupsd's answers on it are swallowed. A
@@ -153,18 +157,10 @@ private:
 class SilentAfterDocument {
 public:
     SilentAfterDocument(const QString& cupsSocket, const QString& path)
-        : cups_(socketAddress(cupsSocket)), listener_(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        const sockaddr_un own = socketAddress(path);
-        listening_ = bind(listener_, reinterpret_cast<const sockaddr*>(&own), sizeof own) == 0 &&
-                     listen(listener_, 8) == 0;
-        thread_ = std::thread([this] { pass(); });
-    }
-    ~SilentAfterDocument() {
-        stop_ = true;
-        thread_.join();
-        close(listener_);
-    }
-    bool listening() const { return listening_; }
+        : cups_(socketAddress(cupsSocket)),
+          server_(path,
+                  [this](int listener, const std::atomic<bool>& stopping) { pass(listener, stopping); }) {}
+    bool listening() const { return server_.listening(); }
 
 private:
     struct Link {
@@ -174,11 +170,11 @@ private:
         bool open = true;
     };
 
-    void pass() {
+    void pass(int listener, const std::atomic<bool>& stopping) {
         std::vector<Link> links;
         char buffer[65536];
-        while (!stop_) {
-            std::vector<pollfd> watched{{listener_, POLLIN, 0}};
+        while (!stopping) {
+            std::vector<pollfd> watched{{listener, POLLIN, 0}};
             for (const Link& link : links)
                 watched.insert(watched.end(), {{link.client, POLLIN, 0}, {link.server, POLLIN, 0}});
             if (poll(watched.data(), watched.size(), 50) <= 0)
@@ -206,7 +202,7 @@ private:
                 return !link.open;
             });
             if (watched[0].revents) {
-                const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+                const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
                 const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
                 const bool connected =
                     connect(server, reinterpret_cast<const sockaddr*>(&cups_), sizeof cups_) == 0;
@@ -220,10 +216,7 @@ private:
     }
 
     const sockaddr_un cups_;
-    const int listener_;
-    bool listening_ = false;
-    std::atomic<bool> stop_ = false;
-    std::thread thread_;
+    SocketServer server_; // after what its thread reads
 };
 
 } // namespace
@@ -675,7 +668,7 @@ void TestPrinter::noDefaultPrinterIsAnError() {
 }
 
 void TestPrinter::unreachableServiceIsAnError_data() {
-    QTest::addColumn<int>("service"); // -1: nothing listens, else a WrongService::Kind
+    QTest::addColumn<int>("service"); // -1: nothing listens, else a WrongService
     QTest::newRow("no print service") << -1;
     QTest::newRow("a service that closes the connection") << int(WrongService::Closing);
     QTest::newRow("a service that answers garbage") << int(WrongService::Garbage);
@@ -685,9 +678,11 @@ void TestPrinter::unreachableServiceIsAnError_data() {
 void TestPrinter::unreachableServiceIsAnError() {
     QFETCH(int, service);
     const QString path = dir_.filePath(u"wrong-%1.sock"_s.arg(service + 1));
-    std::optional<WrongService> wrong;
+    std::optional<SocketServer> wrong;
     if (service >= 0) {
-        wrong.emplace(path, WrongService::Kind(service));
+        wrong.emplace(path, [service](int listener, const std::atomic<bool>& stopping) {
+            serveWrongly(WrongService(service), listener, stopping);
+        });
         QVERIFY(wrong->listening());
     }
     const QByteArray cupsServer = qgetenv("CUPS_SERVER");
