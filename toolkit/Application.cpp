@@ -22,6 +22,7 @@ const QString defaultTitle = QStringLiteral("Der Velmorant");
 // The handler only writes a byte into a pipe, the one safe thing to do inside a signal handler;
 // the event loop reads it and ends the program.
 int signalPipe[2] = {-1, -1};
+constexpr int terminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 void noteSignal(int) {
     const int savedErrno = errno;
@@ -44,6 +45,11 @@ Application::Application(const QString& title, const QIcon& icon) : title_(title
 Application::~Application() {
     if (current == this)
         current = nullptr;
+    // Nothing reads the pipe any more: a signal from now on ends the program at once.
+    if (signalNotifier_) {
+        for (const int number : terminationSignals)
+            std::signal(number, SIG_DFL);
+    }
 }
 
 void Application::endOnTerminationSignals() {
@@ -60,8 +66,8 @@ void Application::endOnTerminationSignals() {
     action.sa_handler = &noteSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-        sigaction(signal, &action, nullptr);
+    for (const int number : terminationSignals)
+        sigaction(number, &action, nullptr);
 }
 
 Application* Application::instance() {

@@ -1,5 +1,6 @@
 // The application object of the form toolkit: title, icon, the main window and the rule that
-// closing the main window ends the program, also from inside nested modal showings.
+// closing the main window ends the program, also from inside nested modal showings, and so do
+// the signals that ask a program to end.
 #pragma once
 
 #include <QIcon>
