@@ -65,13 +65,38 @@ int roundedQuotient(qint64 numerator, qint64 denominator) {
     F(cupsUser)                                                                                              \
     F(httpConnect2)                                                                                          \
     F(httpSetTimeout)                                                                                        \
-    F(httpClose) F(cupsGetDests2) F(cupsGetDest) F(cupsGetOption) F(cupsFreeDests) F(cupsCopyDestInfo)       \
-        F(cupsFreeDestInfo) F(cupsGetDestMediaByName) F(cupsGetDestMediaDefault) F(cupsFindDestDefault)      \
-            F(ippGetResolution) F(ippGetString) F(cupsAddOption) F(cupsFreeOptions) F(cupsCreateJob)         \
-                F(cupsStartDocument) F(cupsWriteRequestData) F(cupsFinishDocument) F(ippNewRequest)          \
-                    F(ippAddString) F(cupsDoRequest) F(ippDelete) F(cupsLastError) F(ippAddBoolean)          \
-                        F(ippLength) F(ippWrite) F(httpClearFields) F(httpSetExpect) F(httpSetField)         \
-                            F(httpSetLength) F(httpPost) F(cupsGetResponse)
+    F(httpClose)                                                                                             \
+    F(cupsGetDests2)                                                                                         \
+    F(cupsGetDest)                                                                                           \
+    F(cupsGetOption)                                                                                         \
+    F(cupsFreeDests)                                                                                         \
+    F(cupsCopyDestInfo)                                                                                      \
+    F(cupsFreeDestInfo)                                                                                      \
+    F(cupsGetDestMediaByName)                                                                                \
+    F(cupsGetDestMediaDefault)                                                                               \
+    F(cupsFindDestDefault)                                                                                   \
+    F(ippGetResolution)                                                                                      \
+    F(ippGetString)                                                                                          \
+    F(cupsAddOption)                                                                                         \
+    F(cupsFreeOptions)                                                                                       \
+    F(cupsCreateJob)                                                                                         \
+    F(cupsStartDocument)                                                                                     \
+    F(cupsWriteRequestData)                                                                                  \
+    F(cupsFinishDocument)                                                                                    \
+    F(ippNewRequest)                                                                                         \
+    F(ippAddString)                                                                                          \
+    F(cupsDoRequest)                                                                                         \
+    F(ippDelete)                                                                                             \
+    F(cupsLastError)                                                                                         \
+    F(ippAddBoolean)                                                                                         \
+    F(ippLength)                                                                                             \
+    F(ippWrite)                                                                                              \
+    F(httpClearFields)                                                                                       \
+    F(httpSetExpect)                                                                                         \
+    F(httpSetField)                                                                                          \
+    F(httpSetLength)                                                                                         \
+    F(httpPost)                                                                                              \
+    F(cupsGetResponse)
 TOOLKIT_RUNTIME_API(CupsApi, CUPS_FUNCTIONS);
 
 const CupsApi& cups() {
