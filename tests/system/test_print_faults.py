@@ -223,6 +223,8 @@ class PrintFaultTest(unittest.TestCase):
                 print(f"\n{name}: the program ended {ended_after:.2f} s after cupsd stopped", file=sys.stderr)
                 self.print_server("resume")
                 self.assertEqual(self.wait_for_jobs(jobs_before), jobs_before, "a job of ours is left")
+                self.print_server("restart")  # nor does one come back from what cupsd saved
+                self.assertEqual(self.jobs(), jobs_before, "a job of ours is back")
                 self.assertEqual(self.wait_for_pdfs(len(before) + 1, timeout=2), before)  # nothing printed
                 self.assertFalse([name for name in os.listdir(self.workdir) if name.startswith("core")])
 
