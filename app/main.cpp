@@ -25,6 +25,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(VELMORANT_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("velmorant"));
     Velmorant program(Velmorant::Creation::WelcomeFirst);
+    program.application.endOnTerminationSignals();
     program.FVelmorant->show();
     program.createDialogsAfterFirstFrame();
     return QApplication::exec();

@@ -7,12 +7,29 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace toolkit {
 
 namespace {
 Application* current = nullptr;
 const QString defaultTitle = QStringLiteral("Der Velmorant");
+
+// The handler only writes a byte into a pipe, the one safe thing to do inside a signal handler;
+// the event loop reads it and ends the program.
+int signalPipe[2] = {-1, -1};
+constexpr int terminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+void noteSignal(int) {
+    const int savedErrno = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1); // a full pipe has one already
+    errno = savedErrno;
+}
 } // namespace
 
 Application::Application(const QString& title, const QIcon& icon) : title_(title) {
@@ -28,6 +45,29 @@ Application::Application(const QString& title, const QIcon& icon) : title_(title
 Application::~Application() {
     if (current == this)
         current = nullptr;
+    // Nothing reads the pipe any more: a signal from now on ends the program at once.
+    if (signalNotifier_) {
+        for (const int number : terminationSignals)
+            std::signal(number, SIG_DFL);
+    }
+}
+
+void Application::endOnTerminationSignals() {
+    if (signalNotifier_ || pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    signalNotifier_ = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(signalNotifier_.get(), &QSocketNotifier::activated, [this] {
+        char bytes[16];
+        while (read(signalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        end();
+    });
+    struct sigaction action {};
+    action.sa_handler = &noteSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int number : terminationSignals)
+        sigaction(number, &action, nullptr);
 }
 
 Application* Application::instance() {

@@ -1,13 +1,16 @@
 // The application object of the form toolkit: title, icon, the main window and the rule that
-// closing the main window ends the program, also from inside nested modal showings.
+// closing the main window ends the program, also from inside nested modal showings, and so do
+// the signals that ask a program to end.
 #pragma once
 
 #include <QIcon>
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 class QDialog;
+class QSocketNotifier;
 
 namespace toolkit {
 
@@ -34,6 +37,9 @@ public:
     // Closes the main window's world: every open modal showing ends with Cancel at once, the
     // code that opened it runs on, then the main loop stops.
     void end();
+    // From now on SIGTERM, SIGINT and SIGHUP (a logout, Ctrl+C, a closed terminal) end the
+    // program as closing the main window does, from the event loop.
+    void endOnTerminationSignals();
 
     // Bookkeeping of the modal windows currently open, innermost last.
     void enterModal(QDialog* dialog);
@@ -43,6 +49,7 @@ private:
     QString title_;
     QPointer<Form> mainForm_;
     QList<QPointer<QDialog>> modalStack_;
+    std::unique_ptr<QSocketNotifier> signalNotifier_;
     bool ending_ = false;
 };
 

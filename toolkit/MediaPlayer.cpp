@@ -27,6 +27,11 @@ namespace {
 
 // Polyphony beyond what a General MIDI tune uses only costs memory: each voice takes ~10 KB.
 constexpr int polyphony = 64;
+// FluidSynth's own gain of 0.2 leaves room for files that stack dozens of loud voices and plays an
+// ordinary General MIDI file 15 dB below other desktop sound: our march (channel volume 100,
+// velocities 68 to 112) at -33 dBFS RMS. At 1.0 it plays at about -19 dBFS RMS with its peaks
+// 3 dB below full scale.
+constexpr double synthGain = 1.0;
 // A sound server that accepts the connection and never answers blocks the driver for ~30 s; the
 // open is reported as failed after this time, which a working server never needs.
 constexpr std::chrono::milliseconds soundServerPatience(1500);
@@ -48,6 +53,7 @@ Error cannotPlay(const QString& reason) {
     F(delete_fluid_settings)                                                                                 \
     F(fluid_settings_setstr)                                                                                 \
     F(fluid_settings_setint)                                                                                 \
+    F(fluid_settings_setnum)                                                                                 \
     F(fluid_settings_copystr)                                                                                \
     F(new_fluid_synth)                                                                                       \
     F(delete_fluid_synth)                                                                                    \
@@ -152,6 +158,7 @@ struct SoundJobs {
         // (148 MB) takes 700 ms to load whole and 160 ms this way, TimGM6mb (6 MB) 70 ms and 40 ms.
         api.fluid_settings_setint(engine->settings, "synth.dynamic-sample-loading", 1);
         api.fluid_settings_setint(engine->settings, "synth.polyphony", polyphony);
+        api.fluid_settings_setnum(engine->settings, "synth.gain", synthGain);
         engine->synth = api.new_fluid_synth(engine->settings);
         if (!engine->synth)
             throw unknownError();

@@ -1,8 +1,9 @@
 // Printing on CUPS through libcups, with the page made by Qt's PDF writer. The whole talk with
 // the print service runs on a worker over one connection that gives up after about a second of
 // silence, so a hung cupsd costs an error box, never a frozen window; the user interface thread
-// keeps handling events while it waits. Qt's printing asks the service on the calling thread,
-// with libcups's own waits for each answer, and has no way to be told to give up sooner.
+// keeps handling events while it waits, and draws the picture once the page is known. Qt's
+// printing asks the service on the calling thread, with libcups's own waits for each answer, and
+// has no way to be told to give up sooner.
 #include "toolkit/Printer.h"
 
 #include "toolkit/Error.h"
@@ -10,14 +11,17 @@
 #include "toolkit/Worker.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QWidget>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <clocale>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <cups/cups.h>
@@ -42,6 +46,10 @@ constexpr int stepLimitMs = 1000;
 constexpr std::chrono::milliseconds printPatience(3000);
 constexpr double checkIntervalSeconds = 0.1;
 constexpr int fallbackDpi = 300;
+// The picture is drawn with this many dots per inch of the page at least, as a window is drawn
+// on a high-resolution screen: the same screen pixels, each in finer detail. Not more than
+// needed: cups-pdf's Ghostscript keeps an image of up to 450 dpi as it is.
+constexpr int pictureDpi = 300;
 constexpr int hundredthsMmPerInch = 2540;
 
 // Nearest whole number of numerator / denominator, halves rounded up; all values non-negative.
@@ -53,12 +61,42 @@ int roundedQuotient(qint64 numerator, qint64 denominator) {
 #define CUPS_FUNCTIONS(F)                                                                                    \
     F(cupsServer)                                                                                            \
     F(ippPort)                                                                                               \
-    F(cupsEncryption) F(cupsUser) F(httpConnect2) F(httpSetTimeout) F(httpClose) F(cupsGetDests2)            \
-        F(cupsGetDest) F(cupsGetOption) F(cupsFreeDests) F(cupsCopyDestInfo) F(cupsFreeDestInfo)             \
-            F(cupsGetDestMediaByName) F(cupsGetDestMediaDefault) F(cupsFindDestDefault) F(ippGetResolution)  \
-                F(ippGetString) F(cupsAddOption) F(cupsFreeOptions) F(cupsCreateJob) F(cupsStartDocument)    \
-                    F(cupsWriteRequestData) F(cupsFinishDocument) F(cupsCancelJob2) F(ippNewRequest)         \
-                        F(ippAddString) F(cupsDoRequest) F(ippDelete) F(cupsLastError)
+    F(cupsEncryption)                                                                                        \
+    F(cupsUser)                                                                                              \
+    F(httpConnect2)                                                                                          \
+    F(httpSetTimeout)                                                                                        \
+    F(httpClose)                                                                                             \
+    F(cupsGetDests2)                                                                                         \
+    F(cupsGetDest)                                                                                           \
+    F(cupsGetOption)                                                                                         \
+    F(cupsFreeDests)                                                                                         \
+    F(cupsCopyDestInfo)                                                                                      \
+    F(cupsFreeDestInfo)                                                                                      \
+    F(cupsGetDestMediaByName)                                                                                \
+    F(cupsGetDestMediaDefault)                                                                               \
+    F(cupsFindDestDefault)                                                                                   \
+    F(ippGetResolution)                                                                                      \
+    F(ippGetString)                                                                                          \
+    F(cupsAddOption)                                                                                         \
+    F(cupsFreeOptions)                                                                                       \
+    F(cupsCreateJob)                                                                                         \
+    F(cupsStartDocument)                                                                                     \
+    F(cupsWriteRequestData)                                                                                  \
+    F(cupsFinishDocument)                                                                                    \
+    F(ippNewRequest)                                                                                         \
+    F(ippAddString)                                                                                          \
+    F(cupsDoRequest)                                                                                         \
+    F(ippDelete)                                                                                             \
+    F(cupsLastError)                                                                                         \
+    F(ippAddBoolean)                                                                                         \
+    F(ippLength)                                                                                             \
+    F(ippWrite)                                                                                              \
+    F(httpClearFields)                                                                                       \
+    F(httpSetExpect)                                                                                         \
+    F(httpSetField)                                                                                          \
+    F(httpSetLength)                                                                                         \
+    F(httpPost)                                                                                              \
+    F(cupsGetResponse)
 TOOLKIT_RUNTIME_API(CupsApi, CUPS_FUNCTIONS);
 
 const CupsApi& cups() {
@@ -72,26 +110,31 @@ Error notAnswering() {
     return Error(u"Der Druckdienst antwortet nicht. Bitte versuchen Sie es später noch einmal"_s);
 }
 
+Error unreachable() {
+    return Error(u"Der Druckdienst CUPS ist nicht erreichbar"_s);
+}
+
 Error cannotOpen(const QString& printer) {
     return Error(u"Der Drucker %1 kann nicht geöffnet werden"_s.arg(quoted(printer)));
 }
 
-// Jobs that an attempt created but could not release because the service stopped answering.
-// They wait on hold, so they never print late; the next attempt cancels them.
+// Jobs that an attempt created but could not release because the service stopped answering or
+// the program was ending. They wait on hold, so they never print late; the next attempt cancels
+// them, and so does the end of the program.
 std::mutex heldJobsMutex;
-std::vector<std::pair<QByteArray, int>> heldJobs;
+std::vector<int> heldJobs;
 
 // One connection to the print service, talked to in steps (the printer, its paper, the job, its
-// release). Each step may wait stepLimitMs for answers; once one runs out, every further wait on
-// the connection ends at once.
+// release). Each step may wait stepLimitMs for answers; once one runs out, or the program ends
+// and `abandoned` is set, every further wait on the connection ends at once.
 class Connection {
 public:
-    explicit Connection(const CupsApi& api) : api_(api) {
+    Connection(const CupsApi& api, const std::atomic<bool>& abandoned) : api_(api), abandoned_(abandoned) {
         int cancel = 0;
         http_ = api.httpConnect2(api.cupsServer(), api.ippPort(), nullptr, AF_UNSPEC, api.cupsEncryption(), 1,
                                  stepLimitMs, &cancel);
         if (!http_)
-            throw errno == ETIMEDOUT ? notAnswering() : Error(u"Es ist kein Standarddrucker eingerichtet"_s);
+            throw errno == ETIMEDOUT ? notAnswering() : unreachable();
         api.httpSetTimeout(http_, checkIntervalSeconds, &Connection::keepWaiting, this);
     }
     ~Connection() { api_.httpClose(http_); }
@@ -99,34 +142,94 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     http_t* http() const { return http_; }
-    bool gaveUp() const { return gaveUp_; }
+    bool gaveUp() const { return gaveUp_ || abandoned_; }
+    void beginStep() { deadline_.setRemainingTime(stepLimitMs); }
     // Throws when the service fell silent during the step; else the next step begins.
     void endStep() {
-        if (gaveUp_)
+        if (gaveUp())
             throw notAnswering();
-        deadline_.setRemainingTime(stepLimitMs);
+        beginStep();
     }
 
 private:
     static int keepWaiting(http_t*, void* self) {
         auto* connection = static_cast<Connection*>(self);
-        connection->gaveUp_ = connection->gaveUp_ || connection->deadline_.hasExpired();
+        connection->gaveUp_ =
+            connection->gaveUp_ || connection->deadline_.hasExpired() || connection->abandoned_;
         return connection->gaveUp_ ? 0 : 1;
     }
 
     const CupsApi& api_;
+    const std::atomic<bool>& abandoned_;
     http_t* http_ = nullptr;
     QDeadlineTimer deadline_{stepLimitMs};
     bool gaveUp_ = false;
 };
 
+// Cancels a job and removes it from the service's job history. The request goes without
+// "Expect: 100-continue", which libcups's own requests carry: a service that does not answer now
+// finds it whole in its socket when it runs again, even once the program has ended, and carries it
+// out, where it would first answer "continue" to a client no longer there and drop the request.
+void cancelJob(const CupsApi& api, Connection& connection, int job) {
+    ipp_t* request = api.ippNewRequest(IPP_OP_CANCEL_JOB);
+    const QByteArray jobUri = "ipp://localhost/jobs/" + QByteArray::number(job);
+    api.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, jobUri.constData());
+    api.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                     api.cupsUser());
+    api.ippAddBoolean(request, IPP_TAG_OPERATION, "purge-job", 1);
+    http_t* http = connection.http();
+    api.httpClearFields(http);
+    api.httpSetExpect(http, HTTP_STATUS_NONE);
+    api.httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
+    api.httpSetLength(http, api.ippLength(request));
+    if (api.httpPost(http, "/jobs/") == 0) {
+        ipp_state_t state = IPP_STATE_IDLE;
+        while (state != IPP_STATE_DATA && state != IPP_STATE_ERROR)
+            state = api.ippWrite(http, request);
+        api.ippDelete(api.cupsGetResponse(http, "/jobs/"));
+    }
+    api.ippDelete(request);
+}
+
+// Cancels the held jobs: they never printed. A request the service does not answer waits in its
+// socket and is carried out when it answers again; the job stays on the list until a later
+// request is answered.
 void cancelHeldJobs(const CupsApi& api, Connection& connection) {
-    const std::lock_guard lock(heldJobsMutex);
-    std::erase_if(heldJobs, [&](const std::pair<QByteArray, int>& job) {
-        api.cupsCancelJob2(connection.http(), job.first.constData(), job.second, 0);
-        return !connection.gaveUp(); // cancelled, or no longer there to cancel
-    });
+    std::vector<int> jobs;
+    {
+        const std::lock_guard lock(heldJobsMutex);
+        jobs = heldJobs;
+    }
+    std::vector<int> cancelled;
+    for (const int job : jobs) {
+        cancelJob(api, connection, job);
+        if (connection.gaveUp())
+            break;
+        cancelled.push_back(job); // cancelled, or no longer there to cancel
+    }
+    {
+        const std::lock_guard lock(heldJobsMutex);
+        std::erase_if(heldJobs, [&](int job) { return std::ranges::count(cancelled, job) > 0; });
+    }
     connection.endStep();
+}
+
+// At the end of the program no job of ours may stay behind: a print service that has not
+// answered by then gets the request in its socket, and the program ends within a bound.
+void cancelHeldJobsAtTheEnd() {
+    {
+        const std::lock_guard lock(heldJobsMutex);
+        if (heldJobs.empty())
+            return;
+    }
+    const std::atomic<bool> neverAbandoned = false;
+    try {
+        const CupsApi& api = cups();
+        Connection connection(api, neverAbandoned);
+        cancelHeldJobs(api, connection);
+    } catch (const Error&) {
+        // Nothing more can be done once the program ends.
+    }
 }
 
 // The default printer as the user sees it: their lpoptions, else the server's default.
@@ -135,6 +238,13 @@ public:
     Destination(const CupsApi& api, Connection& connection) : api_(api) {
         count_ = api.cupsGetDests2(connection.http(), &all_);
         connection.endStep();
+        // A service that answered with no printers says "not found"; one that closed the
+        // connection or answered what is not IPP leaves another error.
+        const ipp_status_t status = api.cupsLastError();
+        if (count_ == 0 && status > IPP_STATUS_OK_EVENTS_COMPLETE && status != IPP_STATUS_ERROR_NOT_FOUND) {
+            api.cupsFreeDests(count_, all_); // no destructor runs for a constructor that throws
+            throw unreachable();
+        }
         dest_ = api.cupsGetDest(nullptr, nullptr, count_, all_);
         if (!dest_) {
             api.cupsFreeDests(count_, all_); // no destructor runs for a constructor that throws
@@ -211,7 +321,8 @@ Page defaultPage(const CupsApi& api, Connection& connection, const Destination& 
     return page;
 }
 
-// One PDF page of the paper's size with the image fitted into the printable area's top-left.
+// One PDF page of the paper's size with the image fitted into the printable area's top-left by
+// its size in screen pixels, whatever its pixel ratio.
 QByteArray pdfOfPage(const QImage& image, const Page& page) {
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
@@ -223,7 +334,8 @@ QByteArray pdfOfPage(const QImage& image, const Page& page) {
     if (!painter.begin(&writer))
         return {};
     painter.setRenderHint(QPainter::LosslessImageRendering); // Qt would JPEG-compress the picture
-    const QSize fitted = Printer::fitToPrintableArea(image.size(), page.printable.size());
+    const QSize fitted =
+        Printer::fitToPrintableArea(image.deviceIndependentSize().toSize(), page.printable.size());
     painter.drawImage(QRect(page.printable.topLeft(), fitted), image);
     painter.end();
     return pdf.data();
@@ -240,18 +352,21 @@ void submit(const CupsApi& api, Connection& connection, const Destination& desti
     const int optionCount = api.cupsAddOption("job-hold-until", "indefinite", 0, &options);
     const int job = api.cupsCreateJob(connection.http(), queue.constData(), nullptr, optionCount, options);
     api.cupsFreeOptions(optionCount, options);
-    connection.endStep();
-    if (job <= 0)
+    if (job <= 0) {
+        connection.endStep();
         throw notAccepted;
+    }
+    // Once the service has stopped answering or the program is ending, the job is not released.
     const auto endStepKeepingTheJobOnHold = [&] {
         if (connection.gaveUp()) {
             const std::lock_guard lock(heldJobsMutex);
-            heldJobs.emplace_back(queue, job);
+            heldJobs.push_back(job);
         }
         connection.endStep();
     };
+    endStepKeepingTheJobOnHold();
     const auto refuse = [&] {
-        api.cupsCancelJob2(connection.http(), queue.constData(), job, 0);
+        cancelJob(api, connection, job);
         return notAccepted;
     };
 
@@ -275,19 +390,71 @@ void submit(const CupsApi& api, Connection& connection, const Destination& desti
         throw refuse();
 }
 
-// The whole talk with the print service; runs off the user interface thread.
-void printOnDefaultPrinter(const QImage& image) {
-    const CupsApi& api = cups();
-    Connection connection(api);
-    cancelHeldJobs(api, connection);
-    const Destination destination(api, connection);
-    if (destination.refusesJobs())
-        throw Error(u"Der Drucker %1 nimmt zurzeit keine Druckaufträge an"_s.arg(quoted(destination.name())));
-    const QByteArray pdf = pdfOfPage(image, defaultPage(api, connection, destination));
-    if (pdf.isEmpty())
-        throw cannotOpen(destination.name());
-    submit(api, connection, destination, pdf);
-}
+// One print: the talk with the print service, on the worker, in two parts; between them the
+// user interface thread draws the picture at the pixel ratio that the page asks for.
+class PrintTalk {
+public:
+    // Part one: the printer and its page, after cancelling what earlier attempts left held.
+    void findPage() {
+        attempt([this] {
+            const CupsApi& api = cups();
+            connection_ = std::make_unique<Connection>(api, abandoned_);
+            cancelHeldJobs(api, *connection_);
+            destination_ = std::make_unique<Destination>(api, *connection_);
+            if (destination_->refusesJobs())
+                throw Error(u"Der Drucker %1 nimmt zurzeit keine Druckaufträge an"_s.arg(
+                    quoted(destination_->name())));
+            page_ = defaultPage(api, *connection_, *destination_);
+        });
+    }
+    // The device-pixel ratio at which a client area of `size` screen pixels, fitted to the page,
+    // has pictureDpi dots per inch at least. Whole, so that each screen pixel stays a square.
+    int pixelRatio(QSize size) const {
+        const QSize fitted = Printer::fitToPrintableArea(size, page_.printable.size());
+        if (fitted.isEmpty())
+            return 1;
+        return std::max(
+            1, int(std::ceil(double(pictureDpi) * fitted.width() / (double(page_.dpi) * size.width()))));
+    }
+    // Part two: the page as a PDF, sent as a job of its own.
+    void submitPage(const QImage& picture) {
+        attempt([&] {
+            connection_->beginStep(); // the drawing took its time on the other thread
+            const QByteArray pdf = pdfOfPage(picture, page_);
+            if (pdf.isEmpty())
+                throw cannotOpen(destination_->name());
+            submit(cups(), *connection_, *destination_, pdf);
+        });
+        close();
+    }
+    // Every further wait for the service ends at once; callable from any thread.
+    void abandon() { abandoned_ = true; }
+    bool failed() const { return failure_ != nullptr; }
+    void rethrowFailure() const {
+        if (failure_)
+            std::rethrow_exception(failure_);
+    }
+    void close() {
+        destination_.reset();
+        connection_.reset();
+    }
+
+private:
+    template <typename Part> void attempt(Part part) {
+        try {
+            part();
+        } catch (...) {
+            failure_ = std::current_exception();
+            close();
+        }
+    }
+
+    std::atomic<bool> abandoned_ = false;
+    std::exception_ptr failure_;
+    std::unique_ptr<Connection> connection_;
+    std::unique_ptr<Destination> destination_;
+    Page page_;
+};
 
 } // namespace
 
@@ -307,8 +474,9 @@ QString Printer::shortDateToday() {
     return QString::fromLocal8Bit(text.data(), qsizetype(length));
 }
 
-QImage Printer::renderClientArea(QWidget* widget) {
-    QImage image(widget->size(), QImage::Format_RGB32);
+QImage Printer::renderClientArea(QWidget* widget, int pixelRatio) {
+    QImage image(widget->size() * pixelRatio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::white);
     widget->render(&image);
     return image;
@@ -325,26 +493,35 @@ QSize Printer::fitToPrintableArea(QSize imageSize, QSize printableSize) {
     return {printableSize.width(), roundedQuotient(height * printableWidth, width)};
 }
 
-void Printer::printToFit(const QImage& image) {
+void Printer::printToFit(QWidget* widget) {
     Worker worker(printPatience);
-    auto failure = std::make_shared<std::exception_ptr>();
+    // Held jobs are cancelled at the end of the program, as at the start of the next print.
+    static const QMetaObject::Connection cancelsAtTheEnd = QObject::connect(
+        QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &cancelHeldJobsAtTheEnd);
+    auto talk = std::make_shared<PrintTalk>();
     // The user interface goes on while the service is asked; the connection's time limits end
-    // the wait. Once the program is ending the loop returns at once, and the end of the worker
-    // waits alone.
-    QEventLoop loop;
-    worker.post(
-        [image, failure] {
-            try {
-                printOnDefaultPrinter(image);
-            } catch (...) {
-                *failure = std::current_exception();
-            }
-        },
-        [&loop] { loop.quit(); });
-    loop.exec();
-    worker.end();
-    if (*failure)
-        std::rethrow_exception(*failure);
+    // the wait. Once the program is ending the loop returns at once: the talk is abandoned, its
+    // job stays held and is cancelled at the end, and the end of the worker waits alone.
+    const auto onWorker = [&](std::function<void()> part) {
+        QEventLoop loop;
+        bool finished = false;
+        worker.post(std::move(part), [&] {
+            finished = true;
+            loop.quit();
+        });
+        loop.exec();
+        return finished;
+    };
+    bool finished = onWorker([talk] { talk->findPage(); });
+    if (finished && !talk->failed()) {
+        const QImage picture = renderClientArea(widget, talk->pixelRatio(widget->size()));
+        finished = onWorker([talk, picture] { talk->submitPage(picture); });
+    }
+    if (!finished)
+        talk->abandon();
+    worker.end([talk] { talk->close(); });
+    if (finished)
+        talk->rethrowFailure();
 }
 
 } // namespace toolkit

@@ -44,5 +44,5 @@ void TFUrkunde::FormActivate() {
     state_.Schritt = Step::Glueckwunsch;
     // Printing waits for the print service: the player sees the sheet, filled in, first.
     if (state_.UrkundeDrucken == 1)
-        whenDrawn([this] { Printer::printToFit(Printer::renderClientArea(this)); });
+        whenDrawn([this] { Printer::printToFit(this); });
 }

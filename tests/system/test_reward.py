@@ -4,6 +4,7 @@ private CUPS server whose default printer writes PDFs. Each run starts at the la
 with its jump code."""
 
 import array
+import math
 import os
 import re
 import shutil
@@ -15,7 +16,7 @@ import time
 import unittest
 
 from desktop import App, DesktopSession, empty_workdir
-from test_tune import AUDIBLE, loudness_per_second
+from test_tune import AUDIBLE, built_march, loudness_per_second
 
 SOURCE_DIR = os.environ.get("VELMORANT_SOURCE_DIR") or os.path.join(os.path.dirname(__file__), "..", "..")
 TITLE = "Der Velmorant"
@@ -151,6 +152,19 @@ class Recording:
         match = re.search(r"Max level\s+([0-9.]+)", stats.stderr)
         return float(match.group(1)) if match else -1.0
 
+    def wait_for_the_end_of_the_music(self, silence=2.0, timeout=90):
+        """Waits until sound has been recorded and `silence` seconds of silence have followed it.
+        Returns the 16-bit samples of the piece: from its first to its last above about -40 dB."""
+        deadline = time.monotonic() + timeout
+        while True:
+            samples = array.array("h", (self._samples() or b"")[: self.frames_so_far() * 4])
+            loud = [index for index, sample in enumerate(samples) if abs(sample) > AUDIBLE]
+            if loud and len(samples) - loud[-1] >= silence * SAMPLE_RATE * 2:
+                return samples[loud[0] : loud[-1] + 1]
+            if time.monotonic() > deadline:
+                raise AssertionError(f"the music did not end within {timeout} s")
+            time.sleep(0.5)
+
     def first_loud_frame(self):
         """The first frame louder than about -40 dB, or None."""
         samples = self._samples() or b""
@@ -241,9 +255,11 @@ class RewardRun(unittest.TestCase):
         workdir=None,
         binary=None,
         environment=None,
+        cups_server=None,
     ):
         """Starts the program (`binary`, else the one under test) in `workdir`, else in an empty
-        working folder with "musik1.mid" if given, with `alsa` as the ALSA configuration and
+        working folder with "musik1.mid" if given, with `alsa` as the ALSA configuration,
+        `cups_server` as the print service's socket (else the private server's) and
         `environment` added to its own, and passes the test at question 15; returns when the
         congratulations are about to appear."""
         printing = printing and "print" in servers  # a module without a print server prints nowhere
@@ -259,7 +275,7 @@ class RewardRun(unittest.TestCase):
             **(environment or {}),
             "ALSA_CONFIG_PATH": alsa_config,
             "PULSE_SERVER": servers["sound"]["PULSE_SERVER"] if sound else f"unix:{nowhere}",
-            "CUPS_SERVER": servers["print"]["CUPS_SERVER"] if printing else nowhere,
+            "CUPS_SERVER": (cups_server or servers["print"]["CUPS_SERVER"]) if printing else nowhere,
         }
         if printing:
             environment["CUPS_SERVERROOT"] = servers["print"]["CUPS_SERVERROOT"]
@@ -398,6 +414,32 @@ class RewardTest(RewardRun):
         self.assertEqual(window.focus, "Urkunde")
         self.end_run()
 
+    def test_march_plays_at_a_normal_loudness_without_clipping(self):
+        """Our march as the player hears it on the sound server: as loud as ordinary desktop music
+        (RMS -20 to -16 dBFS over the piece) with its peaks below full scale."""
+        if "sound" not in servers:
+            self.skipTest(skipped["sound"])
+        recording = self.record()
+        self.start(music=built_march())
+        self.wait_for_congratulations()
+        piece = recording.wait_for_the_end_of_the_music()
+        recording.stop()
+        peak = max(map(abs, piece))
+        rms = math.sqrt(sum(sample * sample for sample in piece) / len(piece))
+        clipped = sum(1 for sample in piece if sample >= 32767 or sample <= -32768)
+        peak_db, rms_db = 20 * math.log10(peak / 32768), 20 * math.log10(rms / 32768)
+        print(
+            f"\nthe march: {len(piece) / 2 / SAMPLE_RATE:.1f} s, peak {peak_db:.1f} dBFS, "
+            f"RMS {rms_db:.1f} dBFS, {clipped} clipped samples",
+            file=sys.stderr,
+        )
+        self.assertGreater(len(piece) / 2 / SAMPLE_RATE, 20, "not the whole march was recorded")
+        self.assertGreaterEqual(rms_db, -20)
+        self.assertLessEqual(rms_db, -16)
+        self.assertLess(peak_db, 0)
+        self.assertEqual(clipped, 0)
+        self.end_run()
+
     def test_no_sound_server_is_an_error_box(self):
         started = time.monotonic()
         self.start(music=organ_midi(1), sound=False)
@@ -482,6 +524,13 @@ class RewardTest(RewardRun):
         print(f"\nborder lines expected at {expected} pt, found at {found} pt", file=sys.stderr)
         for found_edge, expected_edge in zip(found, expected):
             self.assertAlmostEqual(found_edge, expected_edge, delta=1.5)
+        # The sheet's screen pixels, each drawn as 6 x 6 image pixels: 345 dots per inch on A4.
+        images = run("pdfimages", "-list", pdf, check=True).stdout.splitlines()[2:]
+        print(f"\nthe page's picture: {images}", file=sys.stderr)
+        self.assertEqual(len(images), 1, images)
+        columns = images[0].split()
+        self.assertEqual((int(columns[3]), int(columns[4])), (6 * SHEET_SIZE[0], 6 * SHEET_SIZE[1]))
+        self.assertGreaterEqual(min(int(columns[12]), int(columns[13])), 300)
 
     # The printed sheet is the filled-in one: the name in maroon at its place, the date in black
     # beside "Sinsheim, den". The sheet is printed as a picture, so the page is read as one.

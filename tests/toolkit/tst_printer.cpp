@@ -1,6 +1,7 @@
 // Printing on a private CUPS server whose PDF printer (cups-pdf) writes into the test's folder:
-// the fit arithmetic, the image of a form, one page per job placed in the printable area, and
-// the failures Qt would report as success.
+// the fit arithmetic, the image of a form, one page per job placed in the printable area at 300
+// dpi at least, the failures Qt would report as success, a print service that cannot be reached,
+// and no held job left behind.
 #include "support/Processes.h"
 #include "toolkit/Error.h"
 #include "toolkit/Printer.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -19,6 +21,9 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <cmath>
+#include <functional>
+#include <optional>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/socket.h>
@@ -35,25 +40,30 @@ namespace {
 constexpr char childModeVariable[] = "VELMORANT_PRINTER_CHILD";
 constexpr int renderDpi = 144; // two pixels per point when checking the PDF
 
-QString printError(const QImage& image) {
+constexpr char notReachable[] = "Der Druckdienst CUPS ist nicht erreichbar";
+constexpr char notAnswering[] = "Der Druckdienst antwortet nicht. Bitte versuchen Sie es später noch einmal";
+
+// A form whose quarters tell whether it arrived whole and the right way round.
+class TestPicture : public QWidget {
+public:
+    explicit TestPicture(QSize size) { resize(size); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0, 0, 128));
+        painter.fillRect(QRect(QPoint(width() / 2, height() / 2), rect().bottomRight()), QColor(128, 0, 0));
+    }
+};
+
+QString printError(QSize size) {
+    TestPicture picture(size);
     try {
-        Printer::printToFit(image);
+        Printer::printToFit(&picture);
     } catch (const toolkit::Error& error) {
         return error.text();
     }
     return {};
-}
-
-// A picture whose quarters tell whether it arrived whole and the right way round.
-QImage testPicture(QSize size) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(QColor(0, 0, 128));
-    const QRect bottomRight(size.width() / 2, size.height() / 2, size.width() - size.width() / 2,
-                            size.height() - size.height() / 2);
-    for (int y = bottomRight.top(); y <= bottomRight.bottom(); ++y)
-        for (int x = bottomRight.left(); x <= bottomRight.right(); ++x)
-            image.setPixel(x, y, qRgb(128, 0, 0));
-    return image;
 }
 
 bool isWhite(QRgb pixel) {
@@ -69,12 +79,76 @@ QRect nonWhiteBounds(const QImage& page) {
     return bounds;
 }
 
+// "date": prints today's date. "print": prints, tells the error, and ends as the program does,
+// through its event loop.
 int runChild(const QByteArray& mode) {
     if (mode == "date") {
         QTextStream(stdout) << Printer::shortDateToday() << Qt::endl;
         return 0;
     }
+    if (mode == "print") {
+        QTextStream(stdout) << "error: " << printError({461, 634}) << Qt::endl;
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return QCoreApplication::exec();
+    }
     return 2;
+}
+
+sockaddr_un socketAddress(const QString& path) {
+    sockaddr_un result{};
+    result.sun_family = AF_UNIX;
+    qstrncpy(result.sun_path, QFile::encodeName(path).constData(), sizeof result.sun_path);
+    return result;
+}
+
+// A Unix socket of the test's own, served on a thread until it is destroyed.
+class SocketServer {
+public:
+    using Serve = std::function<void(int listener, const std::atomic<bool>& stopping)>;
+    SocketServer(const QString& path, Serve serve)
+        : listener_(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        const sockaddr_un own = socketAddress(path);
+        listening_ = bind(listener_, reinterpret_cast<const sockaddr*>(&own), sizeof own) == 0 &&
+                     listen(listener_, 8) == 0;
+        thread_ = std::thread([this, serve = std::move(serve)] { serve(listener_, stopping_); });
+    }
+    ~SocketServer() {
+        stopping_ = true;
+        thread_.join();
+        close(listener_);
+    }
+    SocketServer(const SocketServer&) = delete;
+    SocketServer& operator=(const SocketServer&) = delete;
+    bool listening() const { return listening_; }
+
+private:
+    const int listener_;
+    bool listening_ = false;
+    std::atomic<bool> stopping_ = false;
+    std::thread thread_;
+};
+
+// Something else on the print service's socket: a server that takes each connection and closes
+// it at once, or answers every request with what is not HTTP and then closes.
+enum class WrongService { Closing, Garbage };
+
+void serveWrongly(WrongService kind, int listener, const std::atomic<bool>& stopping) {
+    static constexpr char garbage[] = "SSH-2.0-OpenSSH_9.2p1\r\n\x00\xff\xfe garbage \x01\x02\r\n\r\n";
+    while (!stopping) {
+        pollfd watched{listener, POLLIN, 0};
+        if (poll(&watched, 1, 50) <= 0)
+            continue;
+        const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            continue;
+        char request[4096];
+        pollfd asked{client, POLLIN, 0};
+        if (kind == WrongService::Garbage && poll(&asked, 1, 2000) > 0 &&
+            read(client, request, sizeof request) > 0) {
+            [[maybe_unused]] const ssize_t written = write(client, garbage, sizeof garbage - 1);
+        }
+        close(client);
+    }
 }
 
 // Stands between the program and cupsd and passes everything on, until a connection has carried
@@ -83,18 +157,10 @@ int runChild(const QByteArray& mode) {
 class SilentAfterDocument {
 public:
     SilentAfterDocument(const QString& cupsSocket, const QString& path)
-        : cups_(address(cupsSocket)), listener_(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        const sockaddr_un own = address(path);
-        listening_ = bind(listener_, reinterpret_cast<const sockaddr*>(&own), sizeof own) == 0 &&
-                     listen(listener_, 8) == 0;
-        thread_ = std::thread([this] { pass(); });
-    }
-    ~SilentAfterDocument() {
-        stop_ = true;
-        thread_.join();
-        close(listener_);
-    }
-    bool listening() const { return listening_; }
+        : cups_(socketAddress(cupsSocket)),
+          server_(path,
+                  [this](int listener, const std::atomic<bool>& stopping) { pass(listener, stopping); }) {}
+    bool listening() const { return server_.listening(); }
 
 private:
     struct Link {
@@ -104,18 +170,11 @@ private:
         bool open = true;
     };
 
-    static sockaddr_un address(const QString& path) {
-        sockaddr_un result{};
-        result.sun_family = AF_UNIX;
-        qstrncpy(result.sun_path, QFile::encodeName(path).constData(), sizeof result.sun_path);
-        return result;
-    }
-
-    void pass() {
+    void pass(int listener, const std::atomic<bool>& stopping) {
         std::vector<Link> links;
         char buffer[65536];
-        while (!stop_) {
-            std::vector<pollfd> watched{{listener_, POLLIN, 0}};
+        while (!stopping) {
+            std::vector<pollfd> watched{{listener, POLLIN, 0}};
             for (const Link& link : links)
                 watched.insert(watched.end(), {{link.client, POLLIN, 0}, {link.server, POLLIN, 0}});
             if (poll(watched.data(), watched.size(), 50) <= 0)
@@ -143,7 +202,7 @@ private:
                 return !link.open;
             });
             if (watched[0].revents) {
-                const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+                const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
                 const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
                 const bool connected =
                     connect(server, reinterpret_cast<const sockaddr*>(&cups_), sizeof cups_) == 0;
@@ -157,10 +216,7 @@ private:
     }
 
     const sockaddr_un cups_;
-    const int listener_;
-    bool listening_ = false;
-    std::atomic<bool> stop_ = false;
-    std::thread thread_;
+    SocketServer server_; // after what its thread reads
 };
 
 } // namespace
@@ -175,6 +231,7 @@ private Q_SLOTS:
     void fitsIntoPrintableArea();
     void shortDateFollowsTheLocale_data();
     void shortDateFollowsTheLocale();
+    void rendersTheContentsOntoWhite_data();
     void rendersTheContentsOntoWhite();
     void printsOnePageAtTopLeftOfPrintableArea_data();
     void printsOnePageAtTopLeftOfPrintableArea();
@@ -182,9 +239,13 @@ private Q_SLOTS:
     void disabledQueueHoldsTheJob();
     void rejectingQueueIsAnError();
     void jobRefusedAfterTheCheckIsAnError();
+    void noDefaultPrinterIsAnError_data();
     void noDefaultPrinterIsAnError();
+    void unreachableServiceIsAnError_data();
+    void unreachableServiceIsAnError();
     void hungServiceIsAnErrorAndPrintsNothingLate();
     void jobOfAServiceFallenSilentStaysHeldUntilTheNextPrint();
+    void heldJobIsCancelledAtTheEndOfTheProgram();
 
 private:
     Finished cups(const QString& command, const QStringList& arguments);
@@ -373,7 +434,14 @@ void TestPrinter::shortDateFollowsTheLocale() {
     QCOMPARE(child.output.trimmed().section(u'\n', -1), QDate::currentDate().toString(format));
 }
 
+void TestPrinter::rendersTheContentsOntoWhite_data() {
+    QTest::addColumn<int>("ratio");
+    QTest::newRow("screen pixels") << 1;
+    QTest::newRow("six image pixels to a screen pixel") << 6;
+}
+
 void TestPrinter::rendersTheContentsOntoWhite() {
+    QFETCH(int, ratio);
     QWidget sheet;
     sheet.resize(240, 160);
     QPalette white = sheet.palette();
@@ -385,18 +453,36 @@ void TestPrinter::rendersTheContentsOntoWhite() {
     QPalette navy = block->palette();
     navy.setColor(QPalette::Window, QColor(0, 0, 128));
     block->setPalette(navy);
+    auto* text = new QLabel(u"Urkunde"_s, &sheet);
+    text->setGeometry(10, 10, 100, 30);
     sheet.move(-5000, -5000); // never shown and far off the screen: drawn from its contents all the same
 
-    const QImage image = Printer::renderClientArea(&sheet);
-    QCOMPARE(image.size(), QSize(240, 160));
-    QCOMPARE(QColor(image.pixel(0, 0)), QColor(Qt::white));
-    QCOMPARE(QColor(image.pixel(199, 115)), QColor(Qt::white));
-    QCOMPARE(QColor(image.pixel(200, 100)), QColor(0, 0, 128));
-    QCOMPARE(QColor(image.pixel(239, 129)), QColor(0, 0, 128));
-    QCOMPARE(QColor(image.pixel(239, 130)), QColor(Qt::white));
+    const QImage image = Printer::renderClientArea(&sheet, ratio);
+    QCOMPARE(image.size(), QSize(240, 160) * ratio);
+    QCOMPARE(image.deviceIndependentSize(), QSizeF(240, 160)); // the same screen pixels
+    const auto at = [&](int x, int y) { return QColor(image.pixel(x * ratio, y * ratio)); };
+    QCOMPARE(at(0, 0), QColor(Qt::white));
+    QCOMPARE(at(199, 115), QColor(Qt::white));
+    QCOMPARE(at(200, 100), QColor(0, 0, 128));
+    QCOMPARE(at(239, 129), QColor(0, 0, 128));
+    QCOMPARE(at(239, 130), QColor(Qt::white));
+    // The text is drawn in the finer detail, not as screen pixels blown up: some screen pixel
+    // of it holds more than one colour.
+    const auto holdsOneColour = [&](int x, int y) {
+        for (int dy = 0; dy < ratio; ++dy)
+            for (int dx = 0; dx < ratio; ++dx)
+                if (image.pixel(x * ratio + dx, y * ratio + dy) != image.pixel(x * ratio, y * ratio))
+                    return false;
+        return true;
+    };
+    int detailed = 0;
+    for (int y = 10; y < 40; ++y)
+        for (int x = 10; x < 110; ++x)
+            detailed += int(!holdsOneColour(x, y));
+    QCOMPARE(detailed > 0, ratio > 1);
 
     sheet.resize(300, 200); // an enlarged sheet gives its larger client area
-    QCOMPARE(Printer::renderClientArea(&sheet).size(), QSize(300, 200));
+    QCOMPARE(Printer::renderClientArea(&sheet, ratio).deviceIndependentSize(), QSizeF(300, 200));
 }
 
 void TestPrinter::printsOnePageAtTopLeftOfPrintableArea_data() {
@@ -440,7 +526,7 @@ void TestPrinter::printsOnePageAtTopLeftOfPrintableArea() {
     QVERIFY(setDefault(printer));
 
     const QStringList before = pdfs();
-    const QString error = printError(testPicture(picture));
+    const QString error = printError(picture);
     QVERIFY(setDefault(defaultPrinter_));
     QCOMPARE(error, QString());
     const QString pdf = waitForNewPdf(before);
@@ -448,6 +534,7 @@ void TestPrinter::printsOnePageAtTopLeftOfPrintableArea() {
     QCOMPARE(pdfs().size(), before.size() + 1); // one job
 
     const Finished info = run(u"pdfinfo"_s, {pdf});
+    const Finished images = run(u"pdfimages"_s, {u"-list"_s, pdf});
     QVERIFY2(
         info.output.contains(QRegularExpression(u"^Pages:\\s+1$"_s, QRegularExpression::MultilineOption)),
         qPrintable(info.output));
@@ -478,11 +565,25 @@ void TestPrinter::printsOnePageAtTopLeftOfPrintableArea() {
     // It fills the printable area's width or its height.
     QVERIFY(qAbs(foundPt.width() - printablePt.width()) <= tolerance ||
             qAbs(foundPt.height() - printablePt.height()) <= tolerance);
+
+    // One picture, at the least whole number of image pixels to a screen pixel that gives it
+    // 300 dots per inch on the page.
+    const QStringList rows = images.output.section(u"---\n"_s, -1).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 1);
+    const QStringList columns = rows.first().split(u' ', Qt::SkipEmptyParts);
+    QVERIFY2(columns.size() >= 14, qPrintable(images.output));
+    const int ppiX = columns[12].toInt(), ppiY = columns[13].toInt();
+    const int ratio = int(std::ceil(300 * expected.width() / 72.0 / picture.width()));
+    qInfo("image %s x %s pixels at %d x %d ppi, %d to a screen pixel expected", qPrintable(columns[3]),
+          qPrintable(columns[4]), ppiX, ppiY, ratio);
+    QVERIFY2(ppiX >= 300 && ppiY >= 300, qPrintable(images.output));
+    const QString imageBase = dir_.filePath(u"embedded"_s);
+    QCOMPARE(run(u"pdfimages"_s, {u"-png"_s, pdf, imageBase}).exitCode, 0);
+    const QImage embedded(imageBase + u"-000.png"_s);
+    QCOMPARE(embedded.size(), picture * ratio);
     // Whole, the right way round, colours unchanged (no lossy compression on the way).
-    const QPoint topLeftQuarter = (found.topLeft() + found.center()) / 2;
-    const QPoint bottomRightQuarter = (found.center() + found.bottomRight()) / 2;
-    QCOMPARE(QColor(page.pixel(topLeftQuarter)), QColor(0, 0, 128));
-    QCOMPARE(QColor(page.pixel(bottomRightQuarter)), QColor(128, 0, 0));
+    QCOMPARE(QColor(embedded.pixel(embedded.width() / 4, embedded.height() / 4)), QColor(0, 0, 128));
+    QCOMPARE(QColor(embedded.pixel(embedded.width() * 3 / 4, embedded.height() * 3 / 4)), QColor(128, 0, 0));
 }
 
 void TestPrinter::eachPrintIsAJobOfItsOwn() {
@@ -490,8 +591,8 @@ void TestPrinter::eachPrintIsAJobOfItsOwn() {
         QSKIP(qPrintable(serverFailure_));
     const QStringList before = pdfs();
     const int jobsBefore = jobCount();
-    QCOMPARE(printError(testPicture({461, 634})), QString());
-    QCOMPARE(printError(testPicture({461, 634})), QString());
+    QCOMPARE(printError({461, 634}), QString());
+    QCOMPARE(printError({461, 634}), QString());
     QVERIFY(waitUntilQueueIsIdle());
     QCOMPARE(pdfs().size(), before.size() + 2);
     QCOMPARE(jobCount(), jobsBefore + 2);
@@ -502,7 +603,7 @@ void TestPrinter::disabledQueueHoldsTheJob() {
         QSKIP(qPrintable(serverFailure_));
     QCOMPARE(cups(u"cupsdisable"_s, {defaultPrinter_}).exitCode, 0);
     const QStringList before = pdfs();
-    const QString error = printError(testPicture({461, 634}));
+    const QString error = printError({461, 634});
     const bool held = cups(u"lpstat"_s, {u"-o"_s}).output.contains(defaultPrinter_);
     const int pdfsWhileDisabled = int(pdfs().size());
     QCOMPARE(cups(u"cupsenable"_s, {defaultPrinter_}).exitCode, 0);
@@ -518,7 +619,7 @@ void TestPrinter::rejectingQueueIsAnError() {
     QCOMPARE(cups(u"cupsreject"_s, {defaultPrinter_}).exitCode, 0);
     const QStringList before = pdfs();
     const int jobsBefore = jobCount();
-    const QString error = printError(testPicture({461, 634}));
+    const QString error = printError({461, 634});
     const int jobsAfter = jobCount();
     QCOMPARE(cups(u"cupsaccept"_s, {defaultPrinter_}).exitCode, 0);
     QCOMPARE(error, u"Der Drucker „%1“ nimmt zurzeit keine Druckaufträge an"_s.arg(defaultPrinter_));
@@ -535,26 +636,62 @@ void TestPrinter::jobRefusedAfterTheCheckIsAnError() {
     const QString user = QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
     QCOMPARE(cups(u"lpadmin"_s, {u"-p"_s, defaultPrinter_, u"-u"_s, u"deny:"_s + user}).exitCode, 0);
     const QStringList before = pdfs();
-    const QString error = printError(testPicture({461, 634}));
+    const QString error = printError({461, 634});
     QCOMPARE(cups(u"lpadmin"_s, {u"-p"_s, defaultPrinter_, u"-u"_s, u"allow:all"_s}).exitCode, 0);
     QCOMPARE(error, u"Der Druckauftrag für den Drucker „%1“ wurde nicht angenommen"_s.arg(defaultPrinter_));
     QVERIFY(waitUntilQueueIsIdle());
     QCOMPARE(pdfs(), before);
 }
 
+void TestPrinter::noDefaultPrinterIsAnError_data() {
+    QTest::addColumn<bool>("otherPrinter");
+    QTest::newRow("another printer, none the default") << true;
+    QTest::newRow("no printer at all") << false;
+}
+
 void TestPrinter::noDefaultPrinterIsAnError() {
+    QFETCH(bool, otherPrinter);
     if (defaultPrinter_.isEmpty())
         QSKIP(qPrintable(serverFailure_));
-    // Another printer remains, but none is the default any more.
-    QVERIFY(addPrinter(u"velmorant-other"_s, u"/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"_s));
+    if (otherPrinter)
+        QVERIFY(addPrinter(u"velmorant-other"_s, u"/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"_s));
     QCOMPARE(cups(u"lpadmin"_s, {u"-x"_s, defaultPrinter_}).exitCode, 0);
     const QStringList before = pdfs();
-    const QString error = printError(testPicture({461, 634}));
+    const QString error = printError({461, 634});
+    if (otherPrinter)
+        QCOMPARE(cups(u"lpadmin"_s, {u"-x"_s, u"velmorant-other"_s}).exitCode, 0);
     QVERIFY(addPrinter(defaultPrinter_, u"/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"_s));
     QVERIFY(setDefault(defaultPrinter_));
     QCOMPARE(error, u"Es ist kein Standarddrucker eingerichtet"_s);
     QVERIFY(waitUntilQueueIsIdle());
     QCOMPARE(pdfs(), before);
+}
+
+void TestPrinter::unreachableServiceIsAnError_data() {
+    QTest::addColumn<int>("service"); // -1: nothing listens, else a WrongService
+    QTest::newRow("no print service") << -1;
+    QTest::newRow("a service that closes the connection") << int(WrongService::Closing);
+    QTest::newRow("a service that answers garbage") << int(WrongService::Garbage);
+}
+
+// Whatever else fails, the box does not blame a missing default printer.
+void TestPrinter::unreachableServiceIsAnError() {
+    QFETCH(int, service);
+    const QString path = dir_.filePath(u"wrong-%1.sock"_s.arg(service + 1));
+    std::optional<SocketServer> wrong;
+    if (service >= 0) {
+        wrong.emplace(path, [service](int listener, const std::atomic<bool>& stopping) {
+            serveWrongly(WrongService(service), listener, stopping);
+        });
+        QVERIFY(wrong->listening());
+    }
+    const QByteArray cupsServer = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", QFile::encodeName(path));
+    auto restore = qScopeGuard([&] { qputenv("CUPS_SERVER", cupsServer); });
+    QElapsedTimer waited;
+    waited.start();
+    QCOMPARE(printError({461, 634}), QString::fromUtf8(notReachable));
+    QVERIFY2(waited.elapsed() < 5000, "the error came late"); // no waiting for a service that is not there
 }
 
 // A hung print service: an error that names it within seconds while the caller's event loop
@@ -576,14 +713,14 @@ void TestPrinter::hungServiceIsAnErrorAndPrintsNothingLate() {
     waited.start();
     sinceTick.start();
     heartbeat.start();
-    const QString error = printError(testPicture({461, 634}));
+    const QString error = printError({461, 634});
     const qint64 errorAfterMs = waited.elapsed();
     longestGapMs = qMax(longestGapMs, sinceTick.elapsed());
     heartbeat.stop();
     resume.dismiss();
     QVERIFY(printServer(u"resume"_s));
     qInfo("error after %lld ms, event loop still for at most %lld ms", errorAfterMs, longestGapMs);
-    QCOMPARE(error, u"Der Druckdienst antwortet nicht. Bitte versuchen Sie es später noch einmal"_s);
+    QCOMPARE(error, QString::fromUtf8(notAnswering));
     QVERIFY2(errorAfterMs < 5000, qPrintable(u"the error came after %1 ms"_s.arg(errorAfterMs)));
     // A hang blocks for seconds; a busy machine delays a timer by a fraction of that.
     QVERIFY2(longestGapMs < 500, qPrintable(u"the event loop stood still for %1 ms"_s.arg(longestGapMs)));
@@ -592,7 +729,7 @@ void TestPrinter::hungServiceIsAnErrorAndPrintsNothingLate() {
     // connection made after it: the answer tells whether a job came of it. Pages come from jobs.
     QCOMPARE(jobCount(), jobsBefore);
     QCOMPARE(pdfs(), before);
-    QCOMPARE(printError(testPicture({461, 634})), QString());
+    QCOMPARE(printError({461, 634}), QString());
     QVERIFY2(!waitForNewPdf(before).isEmpty(), "the print after the service came back made no PDF");
     QCOMPARE(pdfs().size(), before.size() + 1);
 }
@@ -610,20 +747,41 @@ void TestPrinter::jobOfAServiceFallenSilentStaysHeldUntilTheNextPrint() {
         SilentAfterDocument proxy(QFile::decodeName(cupsSocket), proxyPath);
         QVERIFY(proxy.listening());
         qputenv("CUPS_SERVER", QFile::encodeName(proxyPath));
-        error = printError(testPicture({461, 634}));
+        error = printError({461, 634});
         qputenv("CUPS_SERVER", cupsSocket);
     }
-    QCOMPARE(error, u"Der Druckdienst antwortet nicht. Bitte versuchen Sie es später noch einmal"_s);
+    QCOMPARE(error, QString::fromUtf8(notAnswering));
     // Held, the job waits for a release that no one sends; a pending one would print now.
     const QString held = cups(u"lpstat"_s, {u"-l"_s, u"-o"_s}).output;
     QVERIFY2(held.contains(defaultPrinter_), "cupsd holds no job: the test did not reach the document");
     QVERIFY2(held.contains(u"job-hold-until-specified"_s), qPrintable(u"the job is not held:\n"_s + held));
     QCOMPARE(pdfs(), before);
 
-    QCOMPARE(printError(testPicture({461, 634})), QString());
+    QCOMPARE(printError({461, 634}), QString());
     QVERIFY2(!waitForNewPdf(before).isEmpty(), "the next print made no PDF");
     QCOMPARE(pdfs().size(), before.size() + 1);
     QCOMPARE(cups(u"lpstat"_s, {u"-o"_s}).output, QString()); // the held job was cancelled
+}
+
+// The service falls silent once it has the job's document and the program ends: the end cancels
+// the held job, so that nothing of ours stays in the queue, not even in its history.
+void TestPrinter::heldJobIsCancelledAtTheEndOfTheProgram() {
+    if (defaultPrinter_.isEmpty())
+        QSKIP(qPrintable(serverFailure_));
+    const QString proxyPath = dir_.filePath(u"silent-at-end.sock"_s);
+    const QStringList before = pdfs();
+    const QStringList jobsBefore = cups(u"lpstat"_s, {u"-W"_s, u"all"_s, u"-o"_s}).output.split(u'\n');
+    SilentAfterDocument proxy(qEnvironmentVariable("CUPS_SERVER"), proxyPath);
+    QVERIFY(proxy.listening());
+    QProcessEnvironment environment = cupsEnvironment_;
+    environment.insert(u"CUPS_SERVER"_s, proxyPath);
+    environment.insert(QString::fromLatin1(childModeVariable), u"print"_s);
+    const Finished child = run(QCoreApplication::applicationFilePath(), {}, environment);
+    QCOMPARE(child.exitCode, 0);
+    QVERIFY2(child.output.contains(u"error: "_s + QString::fromUtf8(notAnswering)), qPrintable(child.output));
+    QCOMPARE(cups(u"lpstat"_s, {u"-W"_s, u"all"_s, u"-o"_s}).output.split(u'\n'), jobsBefore);
+    QVERIFY(waitUntilQueueIsIdle());
+    QCOMPARE(pdfs(), before);
 }
 
 int main(int argc, char** argv) {

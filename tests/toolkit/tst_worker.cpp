@@ -47,7 +47,7 @@ int childWithoutThreads(int argc, char* argv[]) {
         }
     };
     report("worker", [] { Worker worker(std::chrono::milliseconds(100)); });
-    report("printer", [] { Printer::printToFit(QImage(10, 10, QImage::Format_RGB32)); });
+    report("printer", [] { Printer::printToFit(nullptr); });
     report("player", [] {
         MediaPlayer player;
         player.setFileName(qEnvironmentVariable("VELMORANT_WORKER_TUNE"));
