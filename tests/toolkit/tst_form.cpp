@@ -11,8 +11,10 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
 #include <QTest>
 #include <algorithm>
@@ -258,6 +260,40 @@ private Q_SLOTS:
         QCOMPARE(caption, u"Der Velmorant"_s);
         QCOMPARE(icon, QMessageBox::NoIcon);
         QCOMPARE(buttons, 1);
+    }
+
+    // A long text wraps at half the screen's width, not at Qt's own 500 px; a short one keeps
+    // its line.
+    void messageBoxWrapsAtHalfTheScreen_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wraps");
+        QTest::newRow("long") << u"Richtig! Es gibt kein Wesen, das so viel Unheil anrichtet wie ein Schwabe "
+                                 u"auf Reisen, und darum gehört er an die Spitze jeder Liste der "
+                                 u"Staatsfeinde, gleich nach dem Regen am Sonntag."_s
+                              << true;
+        QTest::newRow("short") << u"STUTTGART???"_s << false;
+    }
+    void messageBoxWrapsAtHalfTheScreen() {
+        QFETCH(QString, text);
+        QFETCH(bool, wraps);
+        const int half = QGuiApplication::primaryScreen()->geometry().width() / 2;
+        int labelWidth = 0, lineHeight = 0, labelHeight = 0;
+        FlowRobot robot({{[&](QWidget* w) {
+            auto* label = w->findChild<QLabel*>(u"qt_msgbox_label"_s);
+            labelWidth = label->width();
+            labelHeight = label->height();
+            lineHeight = label->fontMetrics().lineSpacing();
+            QTest::keyClick(w, Qt::Key_Return);
+        }}});
+        showMessage(text);
+        QCOMPARE(robot.unexpected, QStringList());
+        if (wraps) {
+            QCOMPARE(labelWidth, half);
+            QVERIFY2(labelHeight >= 3 * lineHeight, qPrintable(u"%1 px high"_s.arg(labelHeight)));
+        } else {
+            QVERIFY(labelWidth < half);
+            QVERIFY(labelHeight < 2 * lineHeight);
+        }
     }
 
     // Closing the main window ends every open showing with Cancel; later showings return at once.
