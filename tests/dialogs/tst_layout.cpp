@@ -32,6 +32,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QIcon>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -125,8 +126,7 @@ private Q_SLOTS:
         QCOMPARE(window->maximumSize(), client);
     }
 
-    // Every control of the windows with a layout table, as the table has it; the hidden lists'
-    // labels follow with their widths below.
+    // Every control of every window as its layout table has it.
     void controlsAtTheirPlaces() {
         Velmorant& p = *program;
         // clang-format off
@@ -348,6 +348,8 @@ private Q_SLOTS:
         {u"FUrkunde.Image2"_s, p.FUrkunde->Image2, {144, 280, 185, 217}, false},
         {u"FUrkunde.Label8"_s, p.FUrkunde->Label8, {40, 560, 385, 22}, true},
         {u"FUrkunde.Label9"_s, p.FUrkunde->Label9, {152, 584, 154, 22}, true},
+        {u"FUrkunde.LName"_s, p.FUrkunde->LName, {48, 48, 0, 32}, true},
+        {u"FUrkunde.LDatum"_s, p.FUrkunde->LDatum, {200, 528, 0, 22}, true},
         {u"FWerbung.Label2"_s, p.FWerbung->Label2, {16, 16, 310, 16}, true},
         {u"FWerbung.Label3"_s, p.FWerbung->Label3, {16, 40, 369, 19}, true},
         {u"FWerbung.Label4"_s, p.FWerbung->Label4, {16, 72, 330, 16}, true},
@@ -364,6 +366,84 @@ private Q_SLOTS:
         {u"FText2.Label3"_s, p.FText2->Label3, {24, 104, 0, 13}, true},
         {u"FText2.Label4"_s, p.FText2->Label4, {24, 120, 0, 13}, true},
         {u"FText2.BOK"_s, p.FText2->BOK, {104, 160, 75, 25}, false},
+        {u"FAllPws.Pws"_s, p.FAllPws->Pws, {16, 16, 0, 0}, true},
+        {u"FAntworten.Pws"_s, p.FAntworten->Pws, {24, 16, 0, 0}, true},
+        {u"FAllPws.BBOk"_s, p.FAllPws->BBOk, {192, 248, 75, 25}, false},
+        {u"FAntworten.BtnOK"_s, p.FAntworten->BtnOK, {208, 256, 75, 25}, false},
+        {u"Fthanx.BtnOK"_s, p.Fthanx->BtnOK, {240, 264, 75, 25}, false},
+        {u"FAllPws.L10"_s, p.FAllPws->L10, {16, 64, 0, 0}, true},
+        {u"FAllPws.Label6"_s, p.FAllPws->Label6, {88, 64, 0, 0}, true},
+        {u"FAllPws.Label1"_s, p.FAllPws->Label1, {16, 88, 0, 0}, true},
+        {u"FAllPws.Label7"_s, p.FAllPws->Label7, {88, 88, 0, 0}, true},
+        {u"FAllPws.Label2"_s, p.FAllPws->Label2, {16, 112, 0, 0}, true},
+        {u"FAllPws.Label8"_s, p.FAllPws->Label8, {88, 112, 0, 0}, true},
+        {u"FAllPws.Label3"_s, p.FAllPws->Label3, {16, 136, 0, 0}, true},
+        {u"FAllPws.Label9"_s, p.FAllPws->Label9, {88, 136, 0, 0}, true},
+        {u"FAllPws.Label4"_s, p.FAllPws->Label4, {16, 160, 0, 0}, true},
+        {u"FAllPws.Label10"_s, p.FAllPws->Label10, {88, 160, 0, 0}, true},
+        {u"FAllPws.Label5"_s, p.FAllPws->Label5, {16, 184, 0, 0}, true},
+        {u"FAllPws.Label11"_s, p.FAllPws->Label11, {88, 184, 0, 0}, true},
+        {u"FAllPws.Label14"_s, p.FAllPws->Label14, {16, 208, 0, 0}, true},
+        {u"FAllPws.Label24"_s, p.FAllPws->Label24, {88, 208, 0, 0}, true},
+        {u"FAllPws.Label16"_s, p.FAllPws->Label16, {232, 64, 0, 0}, true},
+        {u"FAllPws.Label26"_s, p.FAllPws->Label26, {312, 64, 0, 0}, true},
+        {u"FAllPws.Label15"_s, p.FAllPws->Label15, {232, 88, 0, 0}, true},
+        {u"FAllPws.Label25"_s, p.FAllPws->Label25, {312, 88, 0, 0}, true},
+        {u"FAllPws.Label12"_s, p.FAllPws->Label12, {232, 112, 0, 0}, true},
+        {u"FAllPws.Label22"_s, p.FAllPws->Label22, {312, 112, 0, 0}, true},
+        {u"FAllPws.Label13"_s, p.FAllPws->Label13, {232, 136, 0, 0}, true},
+        {u"FAllPws.Label23"_s, p.FAllPws->Label23, {312, 136, 0, 0}, true},
+        {u"FAllPws.Label21"_s, p.FAllPws->Label21, {232, 160, 0, 0}, true},
+        {u"FAllPws.Label31"_s, p.FAllPws->Label31, {312, 160, 0, 0}, true},
+        {u"FAllPws.Label20"_s, p.FAllPws->Label20, {232, 184, 0, 0}, true},
+        {u"FAllPws.Label30"_s, p.FAllPws->Label30, {312, 184, 0, 0}, true},
+        {u"FAllPws.Label19"_s, p.FAllPws->Label19, {232, 208, 0, 0}, true},
+        {u"FAllPws.Label29"_s, p.FAllPws->Label29, {312, 208, 0, 0}, true},
+        {u"FAntworten.L10"_s, p.FAntworten->L10, {24, 56, 0, 0}, true},
+        {u"FAntworten.Label15"_s, p.FAntworten->Label15, {88, 56, 0, 0}, true},
+        {u"FAntworten.Label2"_s, p.FAntworten->Label2, {24, 80, 0, 0}, true},
+        {u"FAntworten.Label16"_s, p.FAntworten->Label16, {88, 80, 0, 0}, true},
+        {u"FAntworten.Label3"_s, p.FAntworten->Label3, {24, 104, 0, 0}, true},
+        {u"FAntworten.Label17"_s, p.FAntworten->Label17, {88, 104, 0, 0}, true},
+        {u"FAntworten.Label4"_s, p.FAntworten->Label4, {24, 128, 0, 0}, true},
+        {u"FAntworten.Label18"_s, p.FAntworten->Label18, {88, 128, 0, 0}, true},
+        {u"FAntworten.Label5"_s, p.FAntworten->Label5, {24, 152, 0, 0}, true},
+        {u"FAntworten.Label19"_s, p.FAntworten->Label19, {88, 152, 0, 0}, true},
+        {u"FAntworten.Label6"_s, p.FAntworten->Label6, {24, 176, 0, 0}, true},
+        {u"FAntworten.Label20"_s, p.FAntworten->Label20, {88, 176, 0, 0}, true},
+        {u"FAntworten.Label7"_s, p.FAntworten->Label7, {24, 200, 0, 0}, true},
+        {u"FAntworten.Label21"_s, p.FAntworten->Label21, {88, 200, 0, 0}, true},
+        {u"FAntworten.Label1"_s, p.FAntworten->Label1, {24, 224, 0, 0}, true},
+        {u"FAntworten.Label22"_s, p.FAntworten->Label22, {88, 224, 0, 0}, true},
+        {u"FAntworten.Label8"_s, p.FAntworten->Label8, {320, 56, 0, 0}, true},
+        {u"FAntworten.Label23"_s, p.FAntworten->Label23, {392, 56, 0, 0}, true},
+        {u"FAntworten.Label9"_s, p.FAntworten->Label9, {320, 80, 0, 0}, true},
+        {u"FAntworten.Label24"_s, p.FAntworten->Label24, {392, 80, 0, 0}, true},
+        {u"FAntworten.Label10"_s, p.FAntworten->Label10, {320, 104, 0, 0}, true},
+        {u"FAntworten.Label25"_s, p.FAntworten->Label25, {392, 104, 0, 0}, true},
+        {u"FAntworten.Label11"_s, p.FAntworten->Label11, {320, 128, 0, 0}, true},
+        {u"FAntworten.Label27"_s, p.FAntworten->Label27, {392, 128, 0, 0}, true},
+        {u"FAntworten.Label12"_s, p.FAntworten->Label12, {320, 152, 0, 0}, true},
+        {u"FAntworten.Label28"_s, p.FAntworten->Label28, {392, 152, 0, 0}, true},
+        {u"FAntworten.Label13"_s, p.FAntworten->Label13, {320, 176, 0, 0}, true},
+        {u"FAntworten.Label26"_s, p.FAntworten->Label26, {392, 176, 0, 0}, true},
+        {u"FAntworten.Label14"_s, p.FAntworten->Label14, {320, 200, 0, 0}, true},
+        {u"FAntworten.Label29"_s, p.FAntworten->Label29, {392, 200, 0, 0}, true},
+        {u"Fthanx.Label20"_s, p.Fthanx->Label20, {32, 8, 0, 0}, true},
+        {u"Fthanx.Label1"_s, p.Fthanx->Label1, {32, 56, 0, 0}, true},
+        {u"Fthanx.Label8"_s, p.Fthanx->Label8, {152, 56, 0, 0}, true},
+        {u"Fthanx.Label2"_s, p.Fthanx->Label2, {32, 80, 0, 0}, true},
+        {u"Fthanx.Label9"_s, p.Fthanx->Label9, {136, 80, 0, 0}, true},
+        {u"Fthanx.Label6"_s, p.Fthanx->Label6, {32, 104, 0, 0}, true},
+        {u"Fthanx.Label10"_s, p.Fthanx->Label10, {120, 104, 0, 0}, true},
+        {u"Fthanx.Label12"_s, p.Fthanx->Label12, {32, 120, 0, 0}, true},
+        {u"Fthanx.Label7"_s, p.Fthanx->Label7, {32, 144, 0, 0}, true},
+        {u"Fthanx.Label5"_s, p.Fthanx->Label5, {288, 144, 0, 0}, true},
+        {u"Fthanx.Label3"_s, p.Fthanx->Label3, {32, 168, 0, 0}, true},
+        {u"Fthanx.Label19"_s, p.Fthanx->Label19, {32, 184, 0, 0}, true},
+        {u"Fthanx.Label11"_s, p.Fthanx->Label11, {200, 184, 0, 0}, true},
+        {u"Fthanx.Label15"_s, p.Fthanx->Label15, {32, 200, 0, 0}, true},
+        {u"Fthanx.Label4"_s, p.Fthanx->Label4, {32, 224, 0, 0}, true},
         };
         // clang-format on
         QStringList faults;
@@ -396,6 +476,22 @@ private Q_SLOTS:
                               .arg(expected.y())
                               .arg(expected.width())
                               .arg(expected.height());
+        }
+        // Nothing on a window that the tables leave out.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!qobject_cast<toolkit::Form*>(window))
+                continue;
+            for (QWidget* control : window->findChildren<QWidget*>()) {
+                const bool designed = qobject_cast<QLabel*>(control) ||
+                                      qobject_cast<QAbstractButton*>(control) ||
+                                      qobject_cast<QGroupBox*>(control) || qobject_cast<QLineEdit*>(control);
+                const bool listed = std::any_of(table.begin(), table.end(), [control](const Placed& row) {
+                    return row.control == control;
+                });
+                if (designed && !listed)
+                    faults << u"%1: a %2 not in the table"_s.arg(window->windowTitle())
+                                  .arg(QLatin1StringView(control->metaObject()->className()));
+            }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
     }
