@@ -352,6 +352,25 @@ private Q_SLOTS:
         QCOMPARE(robot.unexpected, QStringList());
     }
 
+    // A check box or an option takes a click anywhere in its rectangle, past the end of its text.
+    void optionsTakeClicksOverTheirWholeRectangle() {
+        Form form(u"Wahl"_s, {300, 100});
+        auto* check = new CheckBox(&form, {8, 8, 150, 17}, u"X"_s);
+        auto* option = new RadioButton(&form, {8, 40, 150, 17}, u"Y"_s);
+        QStringList clicks;
+        check->onClick([&] { clicks << u"X"_s; });
+        option->onClick([&] { clicks << u"Y"_s; });
+        FlowRobot robot({{[&](QWidget*) {
+            QTest::mouseClick(check, Qt::LeftButton, {}, {145, 8});
+            QTest::mouseClick(option, Qt::LeftButton, {}, {145, 8});
+            form.close();
+        }}});
+        form.showModal();
+        QCOMPARE(clicks, (QStringList{u"X"_s, u"Y"_s}));
+        QVERIFY(check->isChecked() && option->isChecked());
+        QCOMPARE(robot.unexpected, QStringList());
+    }
+
     // The change handler runs only on a real change, the user's or the program's.
     void editChangeEvents() {
         Form form(u"Feld"_s, {200, 100});
