@@ -147,7 +147,7 @@ Label::Label(QWidget* parent, QPoint topLeft, const QString& text, const std::op
     setTextFormat(Qt::PlainText);
     installControlAccessibles();
     if (font)
-        applyFont(this, *font);
+        applyFont(this, *font, text);
     move(topLeft);
     setCaption(text);
 }

@@ -82,10 +82,6 @@ public:
     CheckBox(QWidget* parent, const QRect& geometry, const QString& caption);
     void onClick(Handler handler) { click_ = std::move(handler); }
 
-protected:
-    // The whole control reacts to the mouse, not only the box and the caption's text.
-    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
-
 private:
     Handler click_;
 };
@@ -101,7 +97,6 @@ public:
     void onClick(Handler handler) { click_ = std::move(handler); }
 
 protected:
-    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void checkStateSet() override;

@@ -2,6 +2,7 @@
 #include "toolkit/Look.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QPalette>
 #include <QWidget>
 
@@ -44,21 +45,35 @@ qreal boldDialogFaceSpacing(int pixels) {
     return 0.2;
 }
 
+// The classic dialog face is drawn a little narrower than FreeSans at its default size: the
+// designed lines of that size run 1 to 2 % shorter, and the longest options fill their buttons.
+qreal regularDialogFaceSpacing(int pixels) {
+    return pixels <= 11 ? -0.08 : 0;
+}
+
 } // namespace
 
-QFont qfontOf(const Font& font) {
+QFont qfontOf(const Font& font, const QString& text) {
     QFont qfont(font.face);
     qfont.setPixelSize(font.pixels);
     qfont.setBold(font.style & Bold);
     qfont.setItalic(font.style & Italic);
     qfont.setUnderline(font.style & Underline);
-    if (font.face == u"MS Sans Serif" && (font.style & Bold))
-        qfont.setLetterSpacing(QFont::AbsoluteSpacing, boldDialogFaceSpacing(font.pixels));
+    if (font.face == u"MS Sans Serif")
+        qfont.setLetterSpacing(QFont::AbsoluteSpacing, (font.style & Bold)
+                                                           ? boldDialogFaceSpacing(font.pixels)
+                                                           : regularDialogFaceSpacing(font.pixels));
+    // The free script faces are far narrower than the designed ones (up to 40 %).
+    if (font.width > 0 && !text.isEmpty()) {
+        const qreal natural = QFontMetricsF(qfont).horizontalAdvance(text);
+        if (natural > 0)
+            qfont.setStretch(qRound(100 * font.width / natural));
+    }
     return qfont;
 }
 
-void applyFont(QWidget* widget, const Font& font) {
-    widget->setFont(qfontOf(font));
+void applyFont(QWidget* widget, const Font& font, const QString& text) {
+    widget->setFont(qfontOf(font, text));
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colourOf(font.colour));
     palette.setColor(QPalette::Text,

@@ -12,19 +12,23 @@ enum class Colour { WindowText, ButtonFace, Navy, Maroon, Red, Green, Blue, Blac
 
 enum FontStyle { Regular = 0, Bold = 1, Italic = 2, Underline = 4 };
 
-// A control's font as a dialog designer names it: face, character height in pixels, style, colour.
+// A control's font as a dialog designer names it: face, character height in pixels, style, colour,
+// and, for a display face, the width in pixels the designed text takes in it (0: as it comes).
 struct Font {
     QString face = QStringLiteral("MS Sans Serif");
     int pixels = 11;
     int style = Regular;
     Colour colour = Colour::WindowText;
+    int width = 0;
 };
 
 QColor colourOf(Colour colour);
-QFont qfontOf(const Font& font);
+// A font with a designed width is stretched so that `text` takes that width, whatever face
+// stands in for the designed one.
+QFont qfontOf(const Font& font, const QString& text = {});
 
 // Sets font and text colour of a widget; its children inherit both unless they set their own.
-void applyFont(QWidget* widget, const Font& font);
+void applyFont(QWidget* widget, const Font& font, const QString& text = {});
 
 // Registers the free replacements for the classic face names; once at start-up.
 void installFontSubstitutes();

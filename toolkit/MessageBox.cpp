@@ -6,7 +6,9 @@
 #include "toolkit/Placement.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -25,9 +27,6 @@ public:
         ok->setText(QStringLiteral("OK"));
         setDefaultButton(static_cast<QPushButton*>(ok));
         setEscapeButton(ok);
-        // Wrap long texts at half the screen width.
-        if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-            label->setMaximumWidth(screenArea().width() / 2);
         // A screen reader names the error icon instead of announcing a nameless picture.
         auto* iconLabel = findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
         if (iconLabel && icon == QMessageBox::Critical)
@@ -37,13 +36,46 @@ public:
 protected:
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
+        fitToText();
         centreOnScreen(this);
+    }
+    // Qt sizes the box again whenever its layout asks, wrapping at 500 px whatever the screen.
+    bool event(QEvent* event) override {
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest && isVisible())
+            fitToText();
+        return handled;
     }
 
 private:
-    static QRect screenArea() {
+    // The text wraps at half the screen's width; the box is as large as its text and never
+    // narrower than its caption needs.
+    void fitToText() {
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (!label)
+            return;
         const QScreen* screen = QGuiApplication::primaryScreen();
-        return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+        const int wrapWidth = (screen ? screen->geometry().width() : 1024) / 2;
+        const int lineWidth = label->fontMetrics().size(0, label->text()).width() +
+                              label->contentsMargins().left() + label->contentsMargins().right();
+        const bool wraps = lineWidth > wrapWidth;
+        if (label->wordWrap() != wraps)
+            label->setWordWrap(wraps);
+        label->setFixedWidth(qMin(lineWidth, wrapWidth));
+        const int width = qMax(layout()->totalMinimumSize().width(), captionRoom());
+        const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                         : layout()->totalMinimumSize().height();
+        setFixedSize(width, height);
+    }
+
+    // The window manager centres the caption in the title bar between the frame's buttons and
+    // cuts it short where it does not fit: room for the caption in the desktop's title font (bold,
+    // as most draw it) and for three buttons, each one and a half lines wide, on either side.
+    int captionRoom() const {
+        QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        font.setBold(true);
+        const QFontMetrics metrics(font);
+        return metrics.horizontalAdvance(windowTitle()) + 6 * (metrics.height() * 3 / 2);
     }
 };
 

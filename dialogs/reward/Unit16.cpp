@@ -9,9 +9,9 @@ using namespace Qt::StringLiterals;
 
 TFText1::TFText1(QuizState& state)
     : Form(u"SIE SIND JETZT BADISCHER STAATSBÜRGER"_s, {408, 508}), state_(state) {
-    const Font cheer{u"Arioso"_s, 27, Bold | Underline, Colour::Red};
+    const Font cheer{u"Arioso"_s, 27, Bold | Underline, Colour::Red, 297};
     const Font text{u"MS Sans Serif"_s, 13, Bold, Colour::Navy};
-    const Font association{u"Arioso"_s, 32, Bold, Colour::Maroon};
+    const Font association{u"Arioso"_s, 32, Bold, Colour::Maroon, 349};
     // clang-format off
     Label1       = new Label(this, {48, 16}, u"Herzlichen Glückwunsch!!!"_s, cheer);
     Label2       = new Label(this, {32, 64}, u"Sie haben alle 15 Fragen richtig beantwortet und"_s, text);

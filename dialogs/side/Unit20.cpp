@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 TFWerbung::TFWerbung(QuizState& state) : Form(u"Larvinor e.V."_s, {414, 252}), state_(state) {
     const Font text{u"MS Sans Serif"_s, 13, Bold, Colour::Navy};
     const Font link{u"MS Sans Serif"_s, 13, Bold, Colour::Green};
-    const Font slogan{u"Comic Sans MS"_s, 13, Bold, Colour::Red};
+    const Font slogan{u"Comic Sans MS"_s, 13, Bold, Colour::Red, 369};
     // clang-format off
     Label2 = new Label(this, {16, 16}, u"Sie sind jetzt ein richtiger Badner. Das heißt: "_s, text);
     Label3 = new Label(this, {16, 40}, u"WERDEN SIE MITGLIED IM LARVINOR e.V. !!!"_s, slogan);

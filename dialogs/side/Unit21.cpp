@@ -5,7 +5,7 @@ using namespace toolkit;
 using namespace Qt::StringLiterals;
 
 TFthanx::TFthanx() : Form(u"Thanx to..."_s, {598, 312}) {
-    const Font title{u"Lucida Handwriting"_s, 32, Bold, Colour::Maroon};
+    const Font title{u"Lucida Handwriting"_s, 32, Bold, Colour::Maroon, 206};
     const Font name{u"MS Sans Serif"_s, 13, Bold, Colour::Green};
     const Font text{u"MS Sans Serif"_s, 13, Bold, Colour::Navy};
     // clang-format off

@@ -374,6 +374,41 @@ class DesktopSession(Session):
         except error.BadWindow:  # closed since it was active
             return None
 
+    def caption_ink(self):
+        """The window manager's frame around the active window: its outer width and the pixels of
+        its title bar drawn in pure white (openbox's Clearlooks draws an active caption's text in
+        #ffffff and nothing else of the bar), the window icon's corner left out. A caption drawn
+        whole has as many such pixels wherever the bar centres it; one cut short has fewer."""
+        from Xlib import X
+
+        window = _wait_until(self._active, DEFAULT_TIMEOUT, lambda: "an active window")
+        x = self._x()
+        frame = window
+        while (parent := frame.query_tree().parent).id != x.screen().root.id:
+            frame = parent
+        width = frame.get_geometry().width
+        icon_corner = 24
+        pixels = frame.get_image(icon_corner, 0, width - icon_corner, 20, X.ZPixmap, 0xFFFFFFFF).data
+        white = sum(1 for at in range(0, len(pixels), 4) if pixels[at : at + 3] == b"\xff\xff\xff")
+        return width, white
+
+    def show_plain_window(self, title, width, height=60):
+        """Maps a plain X window of the driver's own with `title` and a fixed size, and waits until
+        the window manager has made it active. Returns it; `destroy()` takes it away."""
+        from Xlib import Xutil
+
+        x = self._x()
+        screen = x.screen()
+        window = screen.root.create_window(0, 0, width, height, 0, screen.root_depth, background_pixel=screen.white_pixel)
+        window.set_wm_name(title)
+        window.set_wm_normal_hints(
+            flags=Xutil.PMinSize | Xutil.PMaxSize, min_width=width, max_width=width, min_height=height, max_height=height
+        )
+        window.map()
+        x.sync()
+        _wait_until(lambda: self.active_title() == title, DEFAULT_TIMEOUT, lambda: f"the plain window {title!r}")
+        return window
+
     def key(self, *keys):
         """Presses keys as X events, e.g. key("Return"), key("alt+j")."""
         subprocess.run(["xdotool", "key", "--delay", "20", *keys], env=self.env, check=True)

@@ -11,8 +11,10 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
 #include <QTest>
 #include <algorithm>
@@ -260,6 +262,40 @@ private Q_SLOTS:
         QCOMPARE(buttons, 1);
     }
 
+    // A long text wraps at half the screen's width, not at Qt's own 500 px; a short one keeps
+    // its line.
+    void messageBoxWrapsAtHalfTheScreen_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wraps");
+        QTest::newRow("long") << u"Richtig! Es gibt kein Wesen, das so viel Unheil anrichtet wie ein Schwabe "
+                                 u"auf Reisen, und darum gehört er an die Spitze jeder Liste der "
+                                 u"Staatsfeinde, gleich nach dem Regen am Sonntag."_s
+                              << true;
+        QTest::newRow("short") << u"STUTTGART???"_s << false;
+    }
+    void messageBoxWrapsAtHalfTheScreen() {
+        QFETCH(QString, text);
+        QFETCH(bool, wraps);
+        const int half = QGuiApplication::primaryScreen()->geometry().width() / 2;
+        int labelWidth = 0, lineHeight = 0, labelHeight = 0;
+        FlowRobot robot({{[&](QWidget* w) {
+            auto* label = w->findChild<QLabel*>(u"qt_msgbox_label"_s);
+            labelWidth = label->width();
+            labelHeight = label->height();
+            lineHeight = label->fontMetrics().lineSpacing();
+            QTest::keyClick(w, Qt::Key_Return);
+        }}});
+        showMessage(text);
+        QCOMPARE(robot.unexpected, QStringList());
+        if (wraps) {
+            QCOMPARE(labelWidth, half);
+            QVERIFY2(labelHeight >= 3 * lineHeight, qPrintable(u"%1 px high"_s.arg(labelHeight)));
+        } else {
+            QVERIFY(labelWidth < half);
+            QVERIFY(labelHeight < 2 * lineHeight);
+        }
+    }
+
     // Closing the main window ends every open showing with Cancel; later showings return at once.
     void mainWindowRule() {
         Sample outer;
@@ -313,6 +349,25 @@ private Q_SLOTS:
         QVERIFY(c->isChecked() && !a->isChecked() && !b->isChecked());
         QCOMPARE(afterTab, give);
         QVERIFY(!(a->focusPolicy() & Qt::TabFocus));
+        QCOMPARE(robot.unexpected, QStringList());
+    }
+
+    // A check box or an option takes a click anywhere in its rectangle, past the end of its text.
+    void optionsTakeClicksOverTheirWholeRectangle() {
+        Form form(u"Wahl"_s, {300, 100});
+        auto* check = new CheckBox(&form, {8, 8, 150, 17}, u"X"_s);
+        auto* option = new RadioButton(&form, {8, 40, 150, 17}, u"Y"_s);
+        QStringList clicks;
+        check->onClick([&] { clicks << u"X"_s; });
+        option->onClick([&] { clicks << u"Y"_s; });
+        FlowRobot robot({{[&](QWidget*) {
+            QTest::mouseClick(check, Qt::LeftButton, {}, {145, 8});
+            QTest::mouseClick(option, Qt::LeftButton, {}, {145, 8});
+            form.close();
+        }}});
+        form.showModal();
+        QCOMPARE(clicks, (QStringList{u"X"_s, u"Y"_s}));
+        QVERIFY(check->isChecked() && option->isChecked());
         QCOMPARE(robot.unexpected, QStringList());
     }
 
