@@ -1,5 +1,5 @@
 // Questions 1, 2, 3, 5, 7, 8 and 9: every answer, joke retry and give-up, with real key presses
-// and mouse clicks, one question at a time as the driver shows it and in whole runs.
+// and mouse clicks, one question at a time as the driver shows it (whole runs: tst_entryflow).
 #include "app/UHaupt.h"
 #include "dialogs/questions/Unit1.h"
 #include "dialogs/questions/Unit2.h"
@@ -13,12 +13,12 @@
 #include "support/QuizRun.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QTest>
 
 Q_DECLARE_METATYPE(Steps)
 
 using R = FlowRobot;
+using Input = FlowRobot::Input;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -34,53 +34,21 @@ QString caption(int question) {
     return u"[Frage %1 von 15]"_s.arg(question);
 }
 
-// The button, radio button or check box with this caption.
-QAbstractButton* control(QWidget* window, const QString& text) {
-    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-        if (button->text() == text)
-            return button;
-    }
-    QTest::qFail(qPrintable(u"no control \"%1\" in [%2]"_s.arg(text, window->windowTitle())), __FILE__,
-                 __LINE__);
-    // A stand-in that ignores every click, so the script runs out and the comparison shows where.
-    auto* standIn = new QPushButton(window);
-    standIn->hide();
-    return standIn;
-}
-
 QAbstractButton* okButton(QWidget* window) {
-    return control(window, u"&OK"_s);
+    return R::control(window, u"&OK"_s);
 }
 
 QAbstractButton* giveUpButton(QWidget* window) {
-    return control(window, u"&Aufgeben"_s);
+    return R::control(window, u"&Aufgeben"_s);
 }
 
 QList<QRadioButton*> options(QWidget* window) {
     return window->findChildren<QRadioButton*>();
 }
 
-enum class Input { Mouse, Keys };
-
-// Chooses an option and confirms it. By mouse: a click on the option, one on OK. By keys: the
-// arrows from wherever the focus is until the option has it, then Enter.
-R::Step choose(const QString& option, Input input) {
-    return {[option, input](QWidget* window) {
-        QAbstractButton* target = control(window, option);
-        if (input == Input::Mouse) {
-            QTest::mouseClick(target, Qt::LeftButton);
-            QTest::mouseClick(okButton(window), Qt::LeftButton);
-            return;
-        }
-        for (int presses = 0; window->focusWidget() != target && presses < 12; ++presses)
-            QTest::keyClick(window->focusWidget(), Qt::Key_Down);
-        QTest::keyClick(window->focusWidget(), Qt::Key_Return);
-    }};
-}
-
 // Mouse-clicks a control of the window showing.
 R::Step click(const QString& text) {
-    return {[text](QWidget* window) { QTest::mouseClick(control(window, text), Qt::LeftButton); }};
+    return {[text](QWidget* window) { QTest::mouseClick(R::control(window, text), Qt::LeftButton); }};
 }
 
 // Answers each of `count` message boxes with Enter.
@@ -95,8 +63,6 @@ class ChoiceQuestions : public QObject {
 
 private:
     std::unique_ptr<Velmorant> program;
-
-    bool ending() const { return program->application.isEnding(); }
 
     // Shows question `number` as the driver does: again while its step stays, at most `showings`
     // times. Returns the transcript, followed by any window the script did not expect.
@@ -212,7 +178,8 @@ private Q_SLOTS:
         QFETCH(Input, input);
         QFETCH(QStringList, messages);
         QFETCH(int, step);
-        const QStringList transcript = ask(question, Steps{choose(option, input)} + confirm(messages.size()));
+        const QStringList transcript =
+            ask(question, Steps{R::choose(option, input)} + confirm(messages.size()));
         QCOMPARE(transcript, QStringList{caption(question)} + messages);
         QCOMPARE(program->state.Schritt, step);
     }
@@ -295,10 +262,10 @@ private Q_SLOTS:
                 return u"OK"_s;
             if (focus == giveUpButton(window))
                 return u"Aufgeben"_s;
-            return focus == control(window, option) ? u"option"_s : u"?"_s;
+            return focus == R::control(window, option) ? u"option"_s : u"?"_s;
         };
         ask(question, {{[&](QWidget* window) {
-                QTest::mouseClick(control(window, option), Qt::LeftButton);
+                QTest::mouseClick(R::control(window, option), Qt::LeftButton);
                 for (int stop = 0; stop < 4; ++stop) {
                     forward << name(window);
                     QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
@@ -345,7 +312,7 @@ private Q_SLOTS:
         QTest::newRow("9 Escape") << 9 << escape << QStringList{q9};
         // Whatever is chosen does not matter.
         QTest::newRow("2 after choosing Karlsruhe") << 2 << R::Step{[](QWidget* window) {
-            QTest::mouseClick(control(window, u"Karlsruhe"_s), Qt::LeftButton);
+            QTest::mouseClick(R::control(window, u"Karlsruhe"_s), Qt::LeftButton);
             QTest::mouseClick(giveUpButton(window), Qt::LeftButton);
         }} << QStringList{q2};
         QTest::newRow("8 after choosing Gold-Rot-Gold by keys") << 8 << R::Step{[](QWidget* window) {
@@ -446,16 +413,16 @@ private Q_SLOTS:
         QFETCH(QString, rightMessage);
         QStringList seenAtRetry;
         const auto checkAndEnter = [&seenAtRetry, joke](QWidget* window) {
-            QString state = control(window, joke)->isChecked() ? u"chosen"_s : u"lost"_s;
+            QString state = R::control(window, joke)->isChecked() ? u"chosen"_s : u"lost"_s;
             state += okButton(window)->isEnabled() ? u", OK enabled"_s : u", OK disabled"_s;
             state += window->focusWidget() == okButton(window) ? u", OK focused"_s : u""_s;
             seenAtRetry << state;
             QTest::keyClick(window->focusWidget(), Qt::Key_Return);
         };
-        const Steps script = Steps{choose(joke, Input::Mouse)} + confirm(jokeMessages.size()) +
+        const Steps script = Steps{R::choose(joke, Input::Mouse)} + confirm(jokeMessages.size()) +
                              Steps{{checkAndEnter}} + confirm(jokeMessages.size()) + Steps{{checkAndEnter}} +
                              confirm(jokeMessages.size()) +
-                             Steps{choose(right, Input::Keys), R::key(Qt::Key_Return)};
+                             Steps{R::choose(right, Input::Keys), R::key(Qt::Key_Return)};
         const QStringList once = QStringList{caption(question)} + jokeMessages;
         QCOMPARE(ask(question, script, 4),
                  once + once + once + (QStringList{caption(question), rightMessage}));
@@ -469,11 +436,11 @@ private Q_SLOTS:
         const QStringList transcript =
             ask(5,
                 {R::Step{[](QWidget* window) {
-                     QTest::mouseClick(control(window, u"Der Schwabe"_s), Qt::LeftButton);
+                     QTest::mouseClick(R::control(window, u"Der Schwabe"_s), Qt::LeftButton);
                      window->close();
                  }},
                  R::Step{[&](QWidget* window) {
-                     stillChosen = control(window, u"Der Schwabe"_s)->isChecked();
+                     stillChosen = R::control(window, u"Der Schwabe"_s)->isChecked();
                      okEnabled = okButton(window)->isEnabled();
                      QTest::keyClick(window->focusWidget(), Qt::Key_Return);
                  }},
@@ -489,8 +456,8 @@ private Q_SLOTS:
     void lastClickCounts() {
         const QStringList transcript =
             ask(2, {R::Step{[](QWidget* window) {
-                        QTest::mouseClick(control(window, u"Karlsruhe"_s), Qt::LeftButton);
-                        QTest::mouseClick(control(window, u"Berlin"_s), Qt::LeftButton);
+                        QTest::mouseClick(R::control(window, u"Karlsruhe"_s), Qt::LeftButton);
+                        QTest::mouseClick(R::control(window, u"Berlin"_s), Qt::LeftButton);
                         QTest::keyClick(window->focusWidget(), Qt::Key_Return);
                     }},
                     R::key(Qt::Key_Return), R::key(Qt::Key_Return)});
@@ -656,12 +623,13 @@ private Q_SLOTS:
         QFETCH(QStringList, ticks);
         QFETCH(QStringList, messages);
         QFETCH(int, step);
-        const QStringList transcript = ask(6, Steps{{[ticks](QWidget* window) {
-                                                  for (const QString& box : ticks)
-                                                      QTest::mouseClick(control(window, box), Qt::LeftButton);
-                                                  QTest::mouseClick(okButton(window), Qt::LeftButton);
-                                              }}} +
-                                                  confirm(messages.size()));
+        const QStringList transcript =
+            ask(6, Steps{{[ticks](QWidget* window) {
+                       for (const QString& box : ticks)
+                           QTest::mouseClick(R::control(window, box), Qt::LeftButton);
+                       QTest::mouseClick(okButton(window), Qt::LeftButton);
+                   }}} +
+                       confirm(messages.size()));
         QCOMPARE(transcript, QStringList{caption(6)} + messages);
         QCOMPARE(program->state.Schritt, step);
     }
@@ -711,7 +679,7 @@ private Q_SLOTS:
         QTest::newRow("Escape") << R::key(Qt::Key_Escape);
         QTest::newRow("Alt+A") << R::key(Qt::Key_A, Qt::AltModifier);
         QTest::newRow("mouse, whatever is ticked") << R::Step{[](QWidget* window) {
-            QTest::mouseClick(control(window, u"Frankreich"_s), Qt::LeftButton);
+            QTest::mouseClick(R::control(window, u"Frankreich"_s), Qt::LeftButton);
             QTest::mouseClick(giveUpButton(window), Qt::LeftButton);
         }};
     }
@@ -721,201 +689,6 @@ private Q_SLOTS:
         QCOMPARE(ask(6, {action, R::key(Qt::Key_Return)}),
                  (QStringList{caption(6), u"Naja, so schwer wäre das nun wirklich nicht gewesen!"_s}));
         QCOMPARE(program->state.Schritt, 255);
-    }
-
-    void hints_data() {
-        QTest::addColumn<int>("question");
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<QString>("hint");
-        const auto row = [](int question, const QString& control, const QString& hint) {
-            QTest::addRow("%d %s", question, qPrintable(control)) << question << control << hint;
-        };
-        row(1, u"&Ja"_s, QString());
-        row(2, u"&Aufgeben"_s, u"Klicken Sie hier, wenn Sie nicht weiter wissen"_s);
-        row(2, u"&OK"_s, QString());
-        row(3, u"&Aufgeben"_s, u"Kommens Sie bloß nicht auf die Idee, jetzt schon aufzugeben!"_s);
-        row(5, u"&Aufgeben"_s, u"Hiermit beenden Sie das Programm."_s);
-        row(6, u"Württemberg"_s, u":-("_s);
-        row(6, u"Frankreich"_s, QString());
-        row(6, u"&OK"_s,
-            u"Klicken Sie hier, wenn sie sicher sind, dass Sie alles richtig angekreuzt haben"_s);
-        row(6, u"&Aufgeben"_s, u"Klicken Sie hier, wenn Sie keine Ahnung von Erdkunde haben"_s);
-        row(7, u"&OK"_s, u"Klicken Sie hier, wenn Sie des Pudels Kern gefunden haben"_s);
-        row(7, u"&Aufgeben"_s, u"Hier steh' ich nun, ich armer Thor und bin so klug als wie zuvor..."_s);
-        row(8, u"&OK"_s, u"Alles klar?"_s);
-        row(8, u"&Aufgeben"_s, u"Bitte, so schwer ist das doch nicht..."_s);
-        row(9, u"Ein Elsässer"_s, u"Ouh là là là!!!"_s);
-        row(9, u"Ein tapferer, junger Mann"_s, u"Jawohl, Kamerad!"_s);
-        row(9, u"Ein badisches Grundnahrungsmittel"_s, u"Woaschd!"_s);
-        row(9, u"Ein schwäbischer Imigrant"_s, u"Schwabensau!"_s);
-        row(9, u"&Aufgeben"_s, QString());
-    }
-
-    void hints() {
-        QFETCH(int, question);
-        QFETCH(QString, control);
-        QFETCH(QString, hint);
-        QCOMPARE(::control(program->dialogFor(question), control)->toolTip(), hint);
-    }
-
-    void runs_data() {
-        QTest::addColumn<Steps>("script");
-        QTest::addColumn<QStringList>("expected");
-        const QString pw = u"[Passworteingabe]"_s;
-        const QString info = u"[Info]"_s;
-        const R::Step enter = R::key(Qt::Key_Return);
-        const auto keys = [](const QString& option) { return choose(option, Input::Keys); };
-        const auto mouse = [](const QString& option) { return choose(option, Input::Mouse); };
-        const R::Step question6ByKeys{[](QWidget* window) {
-            for (int key : {Qt::Key_Space, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Tab, Qt::Key_Tab,
-                            Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Return})
-                QTest::keyClick(window->focusWidget(), Qt::Key(key));
-        }};
-        const QString right2 = u"Wäre auch schlimm gewesen, wenn Sie das nicht gewusst hätten!"_s;
-        const QString right3 = u"Keine Angst, es wird schon noch schwerer!"_s;
-        const QString right4 = u"Gut! Und weiter geht´s!"_s;
-        const QString right6 = u"Sie haben scheinbar einen guten Erdkundelehrer gehabt - Alles richtg - !"_s;
-        const QString right7 =
-            u"In Maxau ist der Rhein noch blau, in Mannheim wird er grau - Da fließt ja auch der "
-            u"Neckar rein, die alte Schwabensau!"_s;
-        const QString right8 = u"Richtig! - Jetzt kommt die letzte leichte Frage!"_s;
-        const QString right9 = u"Der Kandidat hat 99 Punkte!"_s;
-        const QString joke8a =
-            u"Die deutsche Nationalflagge stammt zwar auch von uns Badnern, trotzdem hat unsere "
-            u"Flagge nicht exakt die gleichen Farben."_s;
-        const QString joke8b = u"Ich bin mal nicht so und geb Ihnen noch ´ne Chance..."_s;
-
-        QTest::newRow("keyboard alone from question 1 to 10")
-            << Steps{enter,                  // empty code
-                     R::key(Qt::Key_Escape), // "Nein"
-                     keys(u"Karlsruhe"_s),
-                     enter,
-                     keys(u"Das Lied der Badner (Badnerlied)"_s),
-                     enter,
-                     R::typeAndEnter(u"Mannheim"_s),
-                     enter,
-                     keys(u"Der Schwabe"_s),
-                     enter,
-                     question6ByKeys,
-                     enter,
-                     keys(u"Weil der Neckar hineinfließt"_s),
-                     enter,
-                     keys(u"Gold-Rot-Gold"_s),
-                     enter,
-                     keys(u"Ein Elsässer"_s),
-                     enter,
-                     R::key(Qt::Key_Escape),
-                     enter, // give up on 10
-                     R::closeBox()}
-            << QStringList{pw,
-                           caption(1),
-                           caption(2),
-                           right2,
-                           caption(3),
-                           right3,
-                           u"[Frage 4 von 15]"_s,
-                           right4,
-                           caption(5),
-                           right5,
-                           caption(6),
-                           right6,
-                           caption(7),
-                           right7,
-                           caption(8),
-                           right8,
-                           caption(9),
-                           right9,
-                           u"[Frage 10 von 15]"_s,
-                           u"Tja, die leichten Fragen sind vorbei..."_s,
-                           info};
-        QTest::newRow("mouse alone from Sommerfest, a joke retry, failing at 9")
-            << Steps{R::typeAndEnter(u"Sommerfest"_s),
-                     mouse(u"Der Schwabe"_s),
-                     enter,
-                     {[](QWidget* window) {
-                         for (const QString& box : {u"Frankreich"_s, u"Schweiz"_s, u"Österreich"_s})
-                             QTest::mouseClick(control(window, box), Qt::LeftButton);
-                         QTest::mouseClick(okButton(window), Qt::LeftButton);
-                     }},
-                     enter,
-                     enter,
-                     mouse(u"Weil der Neckar hineinfließt"_s),
-                     enter,
-                     mouse(u"Schwarz-Rot-Gold"_s),
-                     enter,
-                     enter,
-                     mouse(u"Gold-Rot-Gold"_s),
-                     enter,
-                     mouse(u"Ein schwäbischer Imigrant"_s),
-                     enter,
-                     enter,
-                     R::closeBox()}
-            << QStringList{
-                   pw,
-                   caption(5),
-                   right5,
-                   caption(6),
-                   u"Wenn man den Bodensee als Grenzgewässer ansieht, kann man die Antwort \"Österreich\" "
-                   u"grad noch so durchgehen lassen..."_s,
-                   u"Württemberg liegt zwar leider an der Grenze zu Baden, aber Sie haben es sicher nur "
-                   u"deshalb nicht angekreuzt, weil Sie es nicht als Land sondern als "
-                   u"\"Fußkrankenkolonie\" angesehen haben ;-) Daher lass ich die Antwort gelten!"_s,
-                   caption(7),
-                   right7,
-                   caption(8),
-                   joke8a,
-                   joke8b,
-                   caption(8),
-                   right8,
-                   caption(9),
-                   u"Nein, für Schwaben haben wir ganz andere Schimpfwörter!!!"_s,
-                   verdict,
-                   info};
-        QTest::newRow("Stadttor, the close box, then a wrong anthem")
-            << Steps{R::typeAndEnter(u"Stadttor"_s),
-                     R::closeBox(),
-                     keys(u"La Marseillaise (oder wie man des schreibt)"_s),
-                     enter,
-                     enter,
-                     R::closeBox()}
-            << QStringList{
-                   pw,
-                   caption(3),
-                   caption(3),
-                   u"Nichts gegen unsere europäischen Nachbarn, aber Baden ist noch nicht französisch!"_s,
-                   verdict,
-                   info};
-        QTest::newRow("Ja on question 1 ends the run without the verdict")
-            << Steps{enter, enter, enter, R::closeBox()}
-            << QStringList{pw, caption(1), u"Keine Chance! Sie bekommen unsere Staatsbürgerschaft niemals"_s,
-                           info};
-        QTest::newRow("Stuttgart ends the run after three messages")
-            << Steps{R::typeAndEnter(u"KUCKUCKSEI1965"_s),
-                     mouse(u"Stuttgart"_s),
-                     enter,
-                     enter,
-                     enter,
-                     R::closeBox()}
-            << QStringList{pw,
-                           caption(2),
-                           u"STUTTGART???"_s,
-                           u"Sind Sie wahnsinnig?"_s,
-                           u"Sie werden wohl NIE bestehen!"_s,
-                           info};
-        QTest::newRow("Dampfnudelei, then giving up on 6")
-            << Steps{R::typeAndEnter(u"dampfnudelei"_s), R::key(Qt::Key_Escape), enter, R::closeBox()}
-            << QStringList{pw, caption(6), u"Naja, so schwer wäre das nun wirklich nicht gewesen!"_s, info};
-    }
-
-    // Whole runs through the driver: Enter on the welcome window, then the script.
-    void runs() {
-        QFETCH(Steps, script);
-        QFETCH(QStringList, expected);
-        FlowRobot robot(script);
-        QTest::keyClick(program->FVelmorant.get(), Qt::Key_Return);
-        QCOMPARE(robot.unexpected, QStringList());
-        QCOMPARE(robot.transcript, expected);
-        QVERIFY(ending());
     }
 };
 

@@ -1,5 +1,5 @@
 // Runs through the welcome window, the jump-code dialog, the hidden lists and the end of the
-// program with real key presses and mouse clicks.
+// program with real key presses and mouse clicks, and whole runs through the questions.
 #include "app/UHaupt.h"
 #include "dialogs/entry/UPasswort.h"
 #include "dialogs/reward/Unit16.h"
@@ -94,6 +94,157 @@ private Q_SLOTS:
         QTest::newRow("close box on the jump-code dialog counts nothing")
             << Steps{R::closeBox(), R::closeBox(), R::key(Qt::Key_Escape), R::closeBox()}
             << QStringList{pw, pw, pw, info};
+
+        // Through the questions, by keys alone and by mouse alone.
+        const QString verdict = u"SIE HABEN DEN TEST LEIDER NICHT BESTANDEN UND ES SOMIT NICHT VERDIENT, DIE "
+                                u"BADISCHE STAATSBÜRGERSCHAFT ZU ERHALTEN"_s;
+        const auto caption = [](int question) { return u"[Frage %1 von 15]"_s.arg(question); };
+        const R::Step enter = R::key(Qt::Key_Return);
+        const auto keys = [](const QString& option) { return R::choose(option, R::Input::Keys); };
+        const auto mouse = [](const QString& option) { return R::choose(option, R::Input::Mouse); };
+        const R::Step question6ByKeys{[](QWidget* window) {
+            for (int key : {Qt::Key_Space, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Tab, Qt::Key_Tab,
+                            Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Return})
+                QTest::keyClick(window->focusWidget(), Qt::Key(key));
+        }};
+        const QString right2 = u"Wäre auch schlimm gewesen, wenn Sie das nicht gewusst hätten!"_s;
+        const QString right3 = u"Keine Angst, es wird schon noch schwerer!"_s;
+        const QString right4 = u"Gut! Und weiter geht´s!"_s;
+        const QString right5 =
+            u"Richtig! Es gibt kein Wesen, das den Badner mehr um seine Rechte beraubt hat, "
+            u"als der Schwabe. Darum kann man ihn zurecht als Staatsfeind Nr. 1 bezeichnen. "
+            u"Die Aufgabe war aber auch nicht schwer, oder?"_s;
+        const QString right6 = u"Sie haben scheinbar einen guten Erdkundelehrer gehabt - Alles richtg - !"_s;
+        const QString right7 =
+            u"In Maxau ist der Rhein noch blau, in Mannheim wird er grau - Da fließt ja auch der "
+            u"Neckar rein, die alte Schwabensau!"_s;
+        const QString right8 = u"Richtig! - Jetzt kommt die letzte leichte Frage!"_s;
+        const QString right9 = u"Der Kandidat hat 99 Punkte!"_s;
+        const QString joke8a =
+            u"Die deutsche Nationalflagge stammt zwar auch von uns Badnern, trotzdem hat unsere "
+            u"Flagge nicht exakt die gleichen Farben."_s;
+        const QString joke8b = u"Ich bin mal nicht so und geb Ihnen noch ´ne Chance..."_s;
+
+        QTest::newRow("keyboard alone from question 1 to 10")
+            << Steps{enter,                  // empty code
+                     R::key(Qt::Key_Escape), // "Nein"
+                     keys(u"Karlsruhe"_s),
+                     enter,
+                     keys(u"Das Lied der Badner (Badnerlied)"_s),
+                     enter,
+                     R::typeAndEnter(u"Mannheim"_s),
+                     enter,
+                     keys(u"Der Schwabe"_s),
+                     enter,
+                     question6ByKeys,
+                     enter,
+                     keys(u"Weil der Neckar hineinfließt"_s),
+                     enter,
+                     keys(u"Gold-Rot-Gold"_s),
+                     enter,
+                     keys(u"Ein Elsässer"_s),
+                     enter,
+                     R::key(Qt::Key_Escape),
+                     enter, // give up on 10
+                     R::closeBox()}
+            << QStringList{pw,
+                           caption(1),
+                           caption(2),
+                           right2,
+                           caption(3),
+                           right3,
+                           u"[Frage 4 von 15]"_s,
+                           right4,
+                           caption(5),
+                           right5,
+                           caption(6),
+                           right6,
+                           caption(7),
+                           right7,
+                           caption(8),
+                           right8,
+                           caption(9),
+                           right9,
+                           u"[Frage 10 von 15]"_s,
+                           u"Tja, die leichten Fragen sind vorbei..."_s,
+                           info};
+        QTest::newRow("mouse alone from Sommerfest, a joke retry, failing at 9")
+            << Steps{R::typeAndEnter(u"Sommerfest"_s),
+                     mouse(u"Der Schwabe"_s),
+                     enter,
+                     {[](QWidget* window) {
+                         for (const QString& box : {u"Frankreich"_s, u"Schweiz"_s, u"Österreich"_s})
+                             QTest::mouseClick(R::control(window, box), Qt::LeftButton);
+                         QTest::mouseClick(R::control(window, u"&OK"_s), Qt::LeftButton);
+                     }},
+                     enter,
+                     enter,
+                     mouse(u"Weil der Neckar hineinfließt"_s),
+                     enter,
+                     mouse(u"Schwarz-Rot-Gold"_s),
+                     enter,
+                     enter,
+                     mouse(u"Gold-Rot-Gold"_s),
+                     enter,
+                     mouse(u"Ein schwäbischer Imigrant"_s),
+                     enter,
+                     enter,
+                     R::closeBox()}
+            << QStringList{
+                   pw,
+                   caption(5),
+                   right5,
+                   caption(6),
+                   u"Wenn man den Bodensee als Grenzgewässer ansieht, kann man die Antwort \"Österreich\" "
+                   u"grad noch so durchgehen lassen..."_s,
+                   u"Württemberg liegt zwar leider an der Grenze zu Baden, aber Sie haben es sicher nur "
+                   u"deshalb nicht angekreuzt, weil Sie es nicht als Land sondern als "
+                   u"\"Fußkrankenkolonie\" angesehen haben ;-) Daher lass ich die Antwort gelten!"_s,
+                   caption(7),
+                   right7,
+                   caption(8),
+                   joke8a,
+                   joke8b,
+                   caption(8),
+                   right8,
+                   caption(9),
+                   u"Nein, für Schwaben haben wir ganz andere Schimpfwörter!!!"_s,
+                   verdict,
+                   info};
+        QTest::newRow("Stadttor, the close box, then a wrong anthem")
+            << Steps{R::typeAndEnter(u"Stadttor"_s),
+                     R::closeBox(),
+                     keys(u"La Marseillaise (oder wie man des schreibt)"_s),
+                     enter,
+                     enter,
+                     R::closeBox()}
+            << QStringList{
+                   pw,
+                   caption(3),
+                   caption(3),
+                   u"Nichts gegen unsere europäischen Nachbarn, aber Baden ist noch nicht französisch!"_s,
+                   verdict,
+                   info};
+        QTest::newRow("Ja on question 1 ends the run without the verdict")
+            << Steps{enter, enter, enter, R::closeBox()}
+            << QStringList{pw, caption(1), u"Keine Chance! Sie bekommen unsere Staatsbürgerschaft niemals"_s,
+                           info};
+        QTest::newRow("Stuttgart ends the run after three messages")
+            << Steps{R::typeAndEnter(u"KUCKUCKSEI1965"_s),
+                     mouse(u"Stuttgart"_s),
+                     enter,
+                     enter,
+                     enter,
+                     R::closeBox()}
+            << QStringList{pw,
+                           caption(2),
+                           u"STUTTGART???"_s,
+                           u"Sind Sie wahnsinnig?"_s,
+                           u"Sie werden wohl NIE bestehen!"_s,
+                           info};
+        QTest::newRow("Dampfnudelei, then giving up on 6")
+            << Steps{R::typeAndEnter(u"dampfnudelei"_s), R::key(Qt::Key_Escape), enter, R::closeBox()}
+            << QStringList{pw, caption(6), u"Naja, so schwer wäre das nun wirklich nicht gewesen!"_s, info};
     }
 
     // "Ja, klar!" by Enter runs the driver until the program ends.

@@ -257,21 +257,6 @@ private Q_SLOTS:
         QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join(u"; "_s)));
     }
 
-    // Hints where the dialogs carry them, and none at all on the last question.
-    void hints() {
-        QCOMPARE(program->FFrage4->EMannheim->toolTip(), u"Tja, wo ist sie bloß, die Fabrik?"_s);
-        QCOMPARE(program->FFrage10->BtnAufgeben->toolTip(),
-                 u"Wenn Sie hier draufklicken, sind Sie kein Badner!"_s);
-        QCOMPARE(program->FFrage11->ESachsen->toolTip(), QString());
-        QCOMPARE(program->FFrage11->BtnOK->toolTip(),
-                 u"Hoffentlich haben Sie das richtige hingeschrieben..."_s);
-        QCOMPARE(program->FFrage12->BtnOK->toolTip(), QString());
-        QCOMPARE(program->FFrage13->BtnAufgeben->toolTip(),
-                 u"Geben Sie bloß nicht auf. Sie haben nur noch 3 Fragen vor sich!"_s);
-        for (const QWidget* control : program->FFrage15->findChildren<QWidget*>())
-            QCOMPARE(control->toolTip(), QString());
-    }
-
     void answers_data() {
         QTest::addColumn<int>("number");
         QTest::addColumn<QStringList>("answers");

@@ -3,9 +3,11 @@
 
 #include "toolkit/Application.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QWidget>
@@ -157,4 +159,30 @@ FlowRobot::Step FlowRobot::clickButton(std::function<QWidget*()> button) {
 
 FlowRobot::Step FlowRobot::closeBox() {
     return {[](QWidget* window) { window->close(); }};
+}
+
+FlowRobot::Step FlowRobot::choose(const QString& option, Input input) {
+    return {[option, input](QWidget* window) {
+        QAbstractButton* target = control(window, option);
+        if (input == Input::Mouse) {
+            QTest::mouseClick(target, Qt::LeftButton);
+            QTest::mouseClick(control(window, u"&OK"_s), Qt::LeftButton);
+            return;
+        }
+        for (int presses = 0; window->focusWidget() != target && presses < 12; ++presses)
+            QTest::keyClick(window->focusWidget(), Qt::Key_Down);
+        QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+    }};
+}
+
+QAbstractButton* FlowRobot::control(QWidget* window, const QString& text) {
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (button->text() == text)
+            return button;
+    }
+    QTest::qFail(qPrintable(u"no control \"%1\" in [%2]"_s.arg(text, window->windowTitle())), __FILE__,
+                 __LINE__);
+    auto* standIn = new QPushButton(window);
+    standIn->hide();
+    return standIn;
 }

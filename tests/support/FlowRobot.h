@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <functional>
 
+class QAbstractButton;
 class QWidget;
 
 class FlowRobot : public QObject {
@@ -40,6 +41,16 @@ public:
     static Step keyStays(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     static Step clickButton(std::function<QWidget*()> button);
     static Step closeBox();
+
+    // How an option is chosen: with the mouse, or from the keyboard alone.
+    enum class Input { Mouse, Keys };
+    // Chooses an option and confirms it. By mouse: a click on the option, one on OK. By keys: the
+    // arrows from wherever the focus is until the option has it, then Enter.
+    static Step choose(const QString& option, Input input);
+    // The button, radio button or check box with this caption; where the window has none, the
+    // running test fails and a hidden stand-in that ignores every click takes its place, so the
+    // script runs out and the comparison shows where.
+    static QAbstractButton* control(QWidget* window, const QString& text);
 
     static QString describe(QWidget* window);
     // Types text key by key into a widget, umlauts and control characters included.
