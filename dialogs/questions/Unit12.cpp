@@ -12,7 +12,7 @@ TFFrage12::TFFrage12(QuizState& state) : Form(u"Frage 12 von 15"_s, {408, 221}),
     const Font heading{u"MS Sans Serif"_s, 16, Bold | Underline, Colour::Navy};
     const Font topic{u"MS Sans Serif"_s, 16, Bold, Colour::Navy};
     const Font question{u"MS Sans Serif"_s, 16, Bold, Colour::Navy};
-    const Font title{u"Arioso"_s, 24, Bold, Colour::Maroon};
+    const Font title{u"Arioso"_s, 24, Bold, Colour::Maroon, 350};
     const Font answer{u"MS Sans Serif"_s, 13, Regular, Colour::WindowText};
     const Font jumpCode{u"MS Sans Serif"_s, 11, Bold, Colour::Red};
     // clang-format off

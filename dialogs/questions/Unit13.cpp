@@ -11,8 +11,8 @@ using namespace Qt::StringLiterals;
 TFFrage13::TFFrage13(QuizState& state) : Form(u"Frage 13 von 15"_s, {459, 157}), state_(state) {
     const Font heading{u"MS Sans Serif"_s, 13, Bold | Underline, Colour::Navy};
     const Font topic{u"MS Sans Serif"_s, 13, Bold, Colour::Navy};
-    const Font sayingFirst{u"Arioso"_s, 29, Bold, Colour::WindowText};
-    const Font sayingSecond{u"Arioso"_s, 27, Bold, Colour::WindowText};
+    const Font sayingFirst{u"Arioso"_s, 29, Bold, Colour::WindowText, 199};
+    const Font sayingSecond{u"Arioso"_s, 27, Bold, Colour::WindowText, 81};
     const Font answer{u"MS Sans Serif"_s, 19, Regular, Colour::WindowText};
     const Font advice{u"MS Sans Serif"_s, 11, Bold, Colour::Red};
     const Font jumpCode{u"MS Sans Serif"_s, 11, Bold, Colour::Red};

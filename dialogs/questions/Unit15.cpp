@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 TFFrage15::TFFrage15(QuizState& state) : Form(u"DIE LETZE FRAGE"_s, {470, 333}), state_(state) {
     const Font heading{u"MS Sans Serif"_s, 16, Bold | Underline, Colour::Navy};
     const Font topic{u"MS Sans Serif"_s, 16, Bold, Colour::Navy};
-    const Font quotation{u"Arioso"_s, 19, Bold, Colour::Maroon};
+    const Font quotation{u"Arioso"_s, 19, Bold, Colour::Maroon, 347};
     const Font claim{u"MS Sans Serif"_s, 13, Bold, Colour::Green};
     const Font question{u"MS Sans Serif"_s, 13, Bold, Colour::Red};
     const Font answer{u"MS Sans Serif"_s, 13, Regular, Colour::WindowText};

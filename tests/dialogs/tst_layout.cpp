@@ -543,6 +543,10 @@ private Q_SLOTS:
         QTest::newRow("jump code 4") << (QWidget*)p->Label4 << 310;
         QTest::newRow("jump code 5") << (QWidget*)p->Label5 << 521;
         QTest::newRow("jump code 6") << (QWidget*)p->Label6 << 417;
+        QTest::newRow("question 12 title") << (QWidget*)program->FFrage12->Label2 << 350;
+        QTest::newRow("question 13 saying 1") << (QWidget*)program->FFrage13->Label4 << 199;
+        QTest::newRow("question 13 saying 2") << (QWidget*)program->FFrage13->Label5 << 81;
+        QTest::newRow("question 15 quotation") << (QWidget*)program->FFrage15->Label2 << 347;
         const auto& c = program->FText1;
         QTest::newRow("congratulations 1") << (QWidget*)c->Label1 << 297;
         QTest::newRow("congratulations 11") << (QWidget*)c->Label11 << 349;
