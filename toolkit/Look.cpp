@@ -11,8 +11,6 @@ QColor colourOf(Colour colour) {
     switch (colour) {
     case Colour::WindowText:
         return QApplication::palette().color(QPalette::WindowText);
-    case Colour::ButtonFace:
-        return QApplication::palette().color(QPalette::Button);
     case Colour::Navy:
         return QColor(0, 0, 128);
     case Colour::Maroon:
@@ -50,7 +48,6 @@ QFont qfontOf(const Font& font) {
     QFont qfont(font.face);
     qfont.setPixelSize(font.pixels);
     qfont.setBold(font.style & Bold);
-    qfont.setItalic(font.style & Italic);
     qfont.setUnderline(font.style & Underline);
     if (font.face == u"MS Sans Serif" && (font.style & Bold))
         qfont.setLetterSpacing(QFont::AbsoluteSpacing, boldDialogFaceSpacing(font.pixels));

@@ -9,6 +9,7 @@
 #include "support/FirstFrameProbe.h"
 #include "support/FlowRobot.h"
 #include "support/Processes.h"
+#include "support/QuizRun.h"
 #include "toolkit/Printer.h"
 
 #include <QClipboard>
@@ -167,7 +168,7 @@ private:
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
-    void init() { program = std::make_unique<Velmorant>(); }
+    void init() { program = createProgram(); }
     void cleanup() { program.reset(); }
 
     void layout();
