@@ -123,6 +123,21 @@ private Q_SLOTS:
         QCOMPARE(robot.unexpected, QStringList());
     }
 
+    // Alt+letter presses its button at once, before the next key is read: what the player types
+    // right after it goes where the press leads, never to the form as it was.
+    void acceleratorPressesAtOnce() {
+        Sample form;
+        QStringList pressedRightAway;
+        FlowRobot robot({{[&](QWidget* window) {
+            QTest::keyClick(window, Qt::Key_W, Qt::AltModifier);
+            pressedRightAway = form.log;
+            QTest::keyClick(window, Qt::Key_Escape);
+        }}});
+        form.showModal();
+        QCOMPARE(pressedRightAway, QStringList{u"plain"_s});
+        QCOMPARE(robot.unexpected, QStringList());
+    }
+
     // Without a cancel button Escape does nothing: the dialog stays open with the focus where it
     // was, and no handler runs.
     void escapeWithoutCancelButton() {
