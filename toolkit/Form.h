@@ -95,7 +95,6 @@ private:
     Handler activate_;
     QPointer<Button> defaultButton_;
     QPointer<Button> cancelButton_;
-    QPointer<QWidget> lastFocus_;
     QHash<QWidget*, QList<QWidget*>> tabOrders_;
 };
 
