@@ -23,8 +23,8 @@ public:
 
     static Application* instance();
     // The caption of every message box; "Der Velmorant" unless an application says otherwise.
-    // Not QGuiApplication::applicationDisplayName: once set, X11 and Wayland append it to every
-    // window's caption ("Frage 1 von 15 — Der Velmorant").
+    // Not QGuiApplication::applicationDisplayName: once set, Qt's platform windows append it to
+    // every window's caption (on X11 "Frage 1 von 15 — Der Velmorant").
     static QString title();
 
     // The first form created becomes the main window.
