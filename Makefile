@@ -59,7 +59,9 @@ monkey: deps
 
 # The tune file check under libFuzzer for as long as asked: `make fuzz SECONDS=3600` (60 unless given).
 fuzz: deps
-	tests/fuzz/run build-fuzz $(or $(SECONDS),60)
+	cmake -S tests/fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++
+	cmake --build build-fuzz -j $(JOBS)
+	tests/fuzz/run build-fuzz/fuzz_midifile $(or $(SECONDS),60)
 
 clean:
 	rm -rf build build-asan build-fuzz

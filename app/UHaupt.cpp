@@ -131,7 +131,7 @@ void TFVelmorant::FormActivate() {
     state_.MusikDa = QFileInfo(u"musik1.mid"_s).isFile();
 }
 
-Velmorant::Velmorant(Creation creation) : application(u"Der Velmorant"_s, windowIcon()) {
+Velmorant::Velmorant(Creation) : application(u"Der Velmorant"_s, windowIcon()) {
     FVelmorant = std::make_unique<TFVelmorant>(state, *this);
     // clang-format off
     pendingDialogs_.add([this] { return created(FFrage1, state); });
@@ -159,8 +159,6 @@ Velmorant::Velmorant(Creation creation) : application(u"Der Velmorant"_s, window
     pendingDialogs_.add([this] { return created(FName, state); });
     pendingDialogs_.add([this] { return created(FUrkunde, state); });
     // clang-format on
-    if (creation == Creation::AllAtOnce)
-        createDialogs();
 }
 
 void Velmorant::createDialogs() {

@@ -61,15 +61,12 @@ private:
 
 class Velmorant {
 public:
-    enum class Creation {
-        AllAtOnce,
-        // Only the welcome window; the others follow once it has been drawn (see
-        // createDialogsAfterFirstFrame) or when the welcome window first needs them.
-        WelcomeFirst,
-    };
+    // The one way the windows are created: the welcome window first, the others once it has been
+    // drawn (see createDialogsAfterFirstFrame) or when the welcome window first needs them.
+    enum class Creation { WelcomeFirst };
 
-    // Needs a QApplication. Creates the application object and the windows, all hidden.
-    explicit Velmorant(Creation creation = Creation::AllAtOnce);
+    // Needs a QApplication. Creates the application object and the welcome window, hidden.
+    explicit Velmorant(Creation);
     ~Velmorant();
 
     // Creates the windows not created yet, in their order. Nothing is shown.

@@ -26,6 +26,8 @@ public:
 
     static Application* instance();
     // The caption of every message box; "Der Velmorant" unless an application says otherwise.
+    // Not QGuiApplication::applicationDisplayName: once set, Qt's platform windows append it to
+    // every window's caption (on X11 "Frage 1 von 15 — Der Velmorant").
     static QString title();
 
     // The first form created becomes the main window.

@@ -103,6 +103,8 @@ bool Form::isMainForm() const {
     return app && app->mainForm() == this;
 }
 
+// Enter is handled here, not by Qt's autoDefault: with it, Enter in a field did not press the
+// default button (tst_form's keys), and a form without one takes its first button as the default.
 void Form::keyPressEvent(QKeyEvent* event) {
     const auto mods = event->modifiers() & ~Qt::KeypadModifier;
     if (mods == Qt::NoModifier && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
@@ -135,15 +137,12 @@ void Form::showEvent(QShowEvent* event) {
         centreOnScreen(this, outerSize_);
         if (QWidget* first = firstTabStop())
             first->setFocus(Qt::OtherFocusReason);
-    } else if (lastFocus_ && lastFocus_->isEnabled() && lastFocus_->isVisibleTo(this)) {
-        lastFocus_->setFocus(Qt::OtherFocusReason);
     }
+    // Later showings: Qt gives the focus back to the control that had it (focusWidget()).
     atFirstFrame(this, FrameMoment::BeforeDrawn, [this] { activate(); });
 }
 
 void Form::hideEvent(QHideEvent* event) {
-    if (!event->spontaneous())
-        lastFocus_ = focusWidget();
     QDialog::hideEvent(event);
     // A hidden form keeps no picture of itself: the next showing repaints it whole anyway, and
     // two dozen forms' back buffers would otherwise stay in memory for the whole run.

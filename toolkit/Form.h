@@ -1,8 +1,8 @@
 // The dialog window every form of the program derives from. It gives Qt dialogs the behaviour
-// the forms are designed for: fixed client size, centred at the first showing and kept where it
-// was afterwards, modal showing with a result, an activation hook once per showing, the close box
-// as Cancel, Enter/Escape for the default and cancel buttons, and focus that comes back to where
-// it was.
+// the forms are designed for: a fixed client size (or a sizeable frame), centred at the first
+// showing and kept where and as large as it was afterwards, modal showing with a result, an
+// activation hook once per showing, the close box as Cancel, Enter/Escape for the default and
+// cancel buttons, and focus that comes back to where it was.
 #pragma once
 
 #include "toolkit/Handler.h"
@@ -17,17 +17,7 @@ namespace toolkit {
 
 class Button;
 
-enum class ModalResult {
-    None = 0,
-    OK = 1,
-    Cancel = 2,
-    Abort = 3,
-    Retry = 4,
-    Ignore = 5,
-    Yes = 6,
-    No = 7,
-    All = 8
-};
+enum class ModalResult { None = 0, OK = 1, Cancel = 2, Abort = 3, Yes = 6, No = 7, All = 8 };
 
 enum class Frame {
     Fixed,    // single border, system menu and minimise box
@@ -53,7 +43,6 @@ public:
     ModalResult showModal();
     bool isShowingModally() const { return showingModally_; }
 
-    ModalResult modalResult() const { return modalResult_; }
     void setModalResult(ModalResult result) { modalResult_ = result; }
     void done(int result) override;
 
@@ -106,7 +95,6 @@ private:
     Handler activate_;
     QPointer<Button> defaultButton_;
     QPointer<Button> cancelButton_;
-    QPointer<QWidget> lastFocus_;
     QHash<QWidget*, QList<QWidget*>> tabOrders_;
 };
 

@@ -1,4 +1,6 @@
-// Every handler runs behind this wrapper.
+// The wrapper the forms' and controls' event handlers, the activation hook and the work that
+// waits for a form's first frame run behind. A worker's jobs and the answers they send back do
+// not: they hand their failures on as texts.
 #include "toolkit/Handler.h"
 
 #include "toolkit/Error.h"

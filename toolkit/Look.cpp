@@ -12,8 +12,6 @@ QColor colourOf(Colour colour) {
     switch (colour) {
     case Colour::WindowText:
         return QApplication::palette().color(QPalette::WindowText);
-    case Colour::ButtonFace:
-        return QApplication::palette().color(QPalette::Button);
     case Colour::Navy:
         return QColor(0, 0, 128);
     case Colour::Maroon:
@@ -57,7 +55,6 @@ QFont qfontOf(const Font& font, const QString& text) {
     QFont qfont(font.face);
     qfont.setPixelSize(font.pixels);
     qfont.setBold(font.style & Bold);
-    qfont.setItalic(font.style & Italic);
     qfont.setUnderline(font.style & Underline);
     if (font.face == u"MS Sans Serif")
         qfont.setLetterSpacing(QFont::AbsoluteSpacing, (font.style & Bold)

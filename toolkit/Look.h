@@ -8,9 +8,9 @@
 
 namespace toolkit {
 
-enum class Colour { WindowText, ButtonFace, Navy, Maroon, Red, Green, Blue, Black, White };
+enum class Colour { WindowText, Navy, Maroon, Red, Green, Blue, Black, White };
 
-enum FontStyle { Regular = 0, Bold = 1, Italic = 2, Underline = 4 };
+enum FontStyle { Regular = 0, Bold = 1, Underline = 4 };
 
 // A control's font as a dialog designer names it: face, character height in pixels, style, colour,
 // and, for a display face, the width in pixels the designed text takes in it (0: as it comes).

@@ -161,11 +161,10 @@ bool isWellFormedTrack(const uchar* track, quint32 length, quint32& events) {
     return true;
 }
 
-// Why the data is not a playable Standard MIDI File, or an empty text when it is one. `tracksOnly`
-// gets the header and the track chunks alone: the format tells readers to skip chunks of other
-
 } // namespace
 
+// Why the data is not a playable Standard MIDI File, or an empty text when it is one. `tracksOnly`
+// gets the header and the track chunks alone: the format tells readers to skip chunks of other
 // types, but FluidSynth then plays nothing at all, and says nothing. Counts the events into
 // `events`.
 QString midiFileDefect(QByteArrayView file, QByteArray& tracksOnly, quint32& events) {

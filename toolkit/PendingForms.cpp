@@ -1,3 +1,4 @@
+// Forms made one by one after the main window is out.
 #include "toolkit/PendingForms.h"
 
 #include "toolkit/FirstFrame.h"

@@ -21,13 +21,6 @@ int32_t nextStep(int number) {
     return number == 15 ? Step::Glueckwunsch : number + 1;
 }
 
-bool wrongAnswerEndsTest(uint16_t& versuche) {
-    if (versuche >= 2)
-        return true;
-    ++versuche;
-    return false;
-}
-
 void trimAnswer(toolkit::Edit* field, toolkit::Button* ok) {
     const QString trimmed = toolkit::trimBlanks(field->text());
     field->setFieldText(trimmed);
@@ -39,6 +32,13 @@ void conclude(QuizState& state, const Outcome& outcome) {
         toolkit::showMessage(message);
     if (outcome.step)
         state.Schritt = *outcome.step;
+}
+
+Outcome wrongAnswer(uint16_t& versuche, const QStringList& retry, const QStringList& last) {
+    if (versuche >= 2)
+        return {last, Step::Ende};
+    ++versuche;
+    return {retry, askAgain};
 }
 
 } // namespace question_rules

@@ -22,10 +22,6 @@ QString failureVerdictWithPoints();
 // The step a right answer to question `number` leads to.
 int32_t nextStep(int number);
 
-// Questions 10 to 15 allow three tries: true when this wrong answer ends the test; otherwise
-// the try is counted.
-bool wrongAnswerEndsTest(uint16_t& versuche);
-
 // After a change of a free-text answer: trims the field (writing back only a real change) and
 // enables OK while the field holds text.
 void trimAnswer(toolkit::Edit* field, toolkit::Button* ok);
@@ -40,5 +36,9 @@ constexpr std::nullopt_t askAgain = std::nullopt;
 
 // Shows the outcome's messages in order, each waiting for the user, then sets its step.
 void conclude(QuizState& state, const Outcome& outcome);
+
+// Questions 10 to 15 allow three tries: a wrong answer with a try left is counted in `versuche`
+// and asks again with the `retry` messages; the third ends the test with the `last` ones.
+Outcome wrongAnswer(uint16_t& versuche, const QStringList& retry, const QStringList& last);
 
 } // namespace question_rules

@@ -2,10 +2,10 @@
 #include "dialogs/questions/Unit10.h"
 
 #include "dialogs/questions/QuestionRules.h"
-#include "toolkit/MessageBox.h"
 #include "toolkit/TextRules.h"
 
 using namespace toolkit;
+using namespace question_rules;
 using namespace Qt::StringLiterals;
 
 TFFrage10::TFFrage10(QuizState& state) : Form(u"Frage 10 von 15"_s, {427, 274}), state_(state) {
@@ -40,26 +40,20 @@ TFFrage10::TFFrage10(QuizState& state) : Form(u"Frage 10 von 15"_s, {427, 274}),
 }
 
 void TFFrage10::EMorlakChange() {
-    question_rules::trimAnswer(EMorlak, BtnOK);
+    trimAnswer(EMorlak, BtnOK);
 }
 
 void TFFrage10::BtnOKClick() {
-    if (matchesUpper(EMorlak->text(), u"MORLAK"_s)) {
-        showMessage(u"Sie haben wohl auch einen guten Geschichtslehrer gehabt!"_s);
-        state_.Schritt = question_rules::nextStep(10);
-        return;
-    }
-    if (question_rules::wrongAnswerEndsTest(state_.Versuche10)) {
-        showMessage(u"Das war die dritte falsche Antwort. Das heißt..."_s);
-        showMessage(question_rules::failureVerdictWithPoints());
-        state_.Schritt = Step::Ende;
-        return;
-    }
-    showMessage(u"Nein, die Antwort war leider falsch."_s);
-    showMessage(u"Sie bekommen aber nochmal ´ne Chance..."_s);
+    if (matchesUpper(EMorlak->text(), u"MORLAK"_s))
+        conclude(state_, {{u"Sie haben wohl auch einen guten Geschichtslehrer gehabt!"_s}, nextStep(10)});
+    else
+        conclude(state_, wrongAnswer(state_.Versuche10,
+                                     {u"Nein, die Antwort war leider falsch."_s,
+                                      u"Sie bekommen aber nochmal ´ne Chance..."_s},
+                                     {u"Das war die dritte falsche Antwort. Das heißt..."_s,
+                                      failureVerdictWithPoints()}));
 }
 
 void TFFrage10::BtnAufgebenClick() {
-    showMessage(u"Tja, die leichten Fragen sind vorbei..."_s);
-    state_.Schritt = Step::Ende;
+    conclude(state_, {{u"Tja, die leichten Fragen sind vorbei..."_s}, Step::Ende});
 }

@@ -2,10 +2,10 @@
 #include "dialogs/questions/Unit11.h"
 
 #include "dialogs/questions/QuestionRules.h"
-#include "toolkit/MessageBox.h"
 #include "toolkit/TextRules.h"
 
 using namespace toolkit;
+using namespace question_rules;
 using namespace Qt::StringLiterals;
 
 TFFrage11::TFFrage11(QuizState& state) : Form(u"Frage 11 von 15"_s, {423, 211}), state_(state) {
@@ -38,27 +38,23 @@ TFFrage11::TFFrage11(QuizState& state) : Form(u"Frage 11 von 15"_s, {423, 211}),
 }
 
 void TFFrage11::ESachsenChange() {
-    question_rules::trimAnswer(ESachsen, BtnOK);
+    trimAnswer(ESachsen, BtnOK);
 }
 
 void TFFrage11::BtnOKClick() {
-    if (matchesUpper(ESachsen->text(), u"SACHSEN"_s)) {
-        showMessage(
-            u"Ja! Kaum sind die Ossis nichtmehr eingemauert, denken sie, sie könnten alles für sich beanspruchen!!!"_s);
-        state_.Schritt = question_rules::nextStep(11);
-        return;
-    }
-    if (question_rules::wrongAnswerEndsTest(state_.Versuche11)) {
-        showMessage(u"Schon wieder falsch..."_s);
-        showMessage(question_rules::failureVerdict());
-        state_.Schritt = Step::Ende;
-        return;
-    }
-    showMessage(u"Nein, ihre Antwort war leider nicht richtig!"_s);
-    showMessage(u"Ich geb ihnen aber nochmal ´ne Chance."_s);
+    if (matchesUpper(ESachsen->text(), u"SACHSEN"_s))
+        conclude(
+            state_,
+            {{u"Ja! Kaum sind die Ossis nichtmehr eingemauert, denken sie, sie könnten alles für sich beanspruchen!!!"_s},
+             nextStep(11)});
+    else
+        conclude(state_, wrongAnswer(state_.Versuche11,
+                                     {u"Nein, ihre Antwort war leider nicht richtig!"_s,
+                                      u"Ich geb ihnen aber nochmal ´ne Chance."_s},
+                                     {u"Schon wieder falsch..."_s, failureVerdict()}));
 }
 
 void TFFrage11::BtnAufgebenClick() {
-    showMessage(u"So schwer war die Frage aber nicht. Es gibt in Deutschland ja nur 3 Freistaaten."_s);
-    state_.Schritt = Step::Ende;
+    conclude(state_, {{u"So schwer war die Frage aber nicht. Es gibt in Deutschland ja nur 3 Freistaaten."_s},
+                      Step::Ende});
 }

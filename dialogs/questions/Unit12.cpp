@@ -2,10 +2,10 @@
 #include "dialogs/questions/Unit12.h"
 
 #include "dialogs/questions/QuestionRules.h"
-#include "toolkit/MessageBox.h"
 #include "toolkit/TextRules.h"
 
 using namespace toolkit;
+using namespace question_rules;
 using namespace Qt::StringLiterals;
 
 TFFrage12::TFFrage12(QuizState& state) : Form(u"Frage 12 von 15"_s, {408, 221}), state_(state) {
@@ -39,27 +39,22 @@ TFFrage12::TFFrage12(QuizState& state) : Form(u"Frage 12 von 15"_s, {408, 221}),
 }
 
 void TFFrage12::EOffenburgChange() {
-    question_rules::trimAnswer(EOffenburg, BtnOK);
+    trimAnswer(EOffenburg, BtnOK);
 }
 
 void TFFrage12::BtnOKClick() {
-    if (matchesUpper(EOffenburg->text(), u"OFFENBURG"_s)) {
-        showMessage(u"Sehr Gut! Die Frage war wirklich nicht ganz einfach!"_s);
-        state_.Schritt = question_rules::nextStep(12);
-        return;
-    }
-    if (question_rules::wrongAnswerEndsTest(state_.Versuche12)) {
-        showMessage(u"Hier zeigt sich, wer ein RICHTIGER Badner ist! - Sie sind keiner."_s);
-        showMessage(u"Tipp für´s nächste mal: Die Stadt liegt einige Kilometer von der Grenze zu Frankreich "
-                    u"entfernt, in der Nähe von Straßburg"_s);
-        showMessage(question_rules::failureVerdict());
-        state_.Schritt = Step::Ende;
-        return;
-    }
-    showMessage(u"Nein, das war´s nicht! Sie haben aber noch `nen Versuch"_s);
+    if (matchesUpper(EOffenburg->text(), u"OFFENBURG"_s))
+        conclude(state_, {{u"Sehr Gut! Die Frage war wirklich nicht ganz einfach!"_s}, nextStep(12)});
+    else
+        conclude(state_,
+                 wrongAnswer(state_.Versuche12,
+                             {u"Nein, das war´s nicht! Sie haben aber noch `nen Versuch"_s},
+                             {u"Hier zeigt sich, wer ein RICHTIGER Badner ist! - Sie sind keiner."_s,
+                              u"Tipp für´s nächste mal: Die Stadt liegt einige Kilometer von der Grenze zu "
+                              u"Frankreich entfernt, in der Nähe von Straßburg"_s,
+                              failureVerdict()}));
 }
 
 void TFFrage12::BBAufgebenClick() {
-    showMessage(u"Doch kein Badner?"_s);
-    state_.Schritt = Step::Ende;
+    conclude(state_, {{u"Doch kein Badner?"_s}, Step::Ende});
 }

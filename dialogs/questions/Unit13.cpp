@@ -2,10 +2,10 @@
 #include "dialogs/questions/Unit13.h"
 
 #include "dialogs/questions/QuestionRules.h"
-#include "toolkit/MessageBox.h"
 #include "toolkit/TextRules.h"
 
 using namespace toolkit;
+using namespace question_rules;
 using namespace Qt::StringLiterals;
 
 TFFrage13::TFFrage13(QuizState& state) : Form(u"Frage 13 von 15"_s, {459, 157}), state_(state) {
@@ -45,28 +45,22 @@ TFFrage13::TFFrage13(QuizState& state) : Form(u"Frage 13 von 15"_s, {459, 157}),
 }
 
 void TFFrage13::EDenkenChange() {
-    question_rules::trimAnswer(EDenken, BtnOK);
+    trimAnswer(EDenken, BtnOK);
 }
 
 void TFFrage13::BtnOKClick() {
     const QString answer = upperAscii(EDenken->text());
-    if (answer == u"DENKEN"_s || answer == u"DENGE"_s || answer == u"DENKE"_s) {
-        showMessage(u"Richtig! Noch zwei Fragen!"_s);
-        state_.Schritt = question_rules::nextStep(13);
-        return;
-    }
-    if (question_rules::wrongAnswerEndsTest(state_.Versuche13)) {
-        showMessage(
-            u"Die Frage war im Vergleich zu der vorherigen aber wirklich billig - Sie haben sie trotzdem "
-            u"falsch beantwortet..."_s);
-        showMessage(question_rules::failureVerdict());
-        state_.Schritt = Step::Ende;
-        return;
-    }
-    showMessage(u"Nein, das war leider falsch. Sie haben aber noch ´nen Versuch"_s);
+    if (answer == u"DENKEN"_s || answer == u"DENGE"_s || answer == u"DENKE"_s)
+        conclude(state_, {{u"Richtig! Noch zwei Fragen!"_s}, nextStep(13)});
+    else
+        conclude(state_,
+                 wrongAnswer(state_.Versuche13,
+                             {u"Nein, das war leider falsch. Sie haben aber noch ´nen Versuch"_s},
+                             {u"Die Frage war im Vergleich zu der vorherigen aber wirklich billig - Sie "
+                              u"haben sie trotzdem falsch beantwortet..."_s,
+                              failureVerdict()}));
 }
 
 void TFFrage13::BtnAufgebenClick() {
-    showMessage(u"Es wären nur noch 3 Fragen zu beantworten gewesen..."_s);
-    state_.Schritt = Step::Ende;
+    conclude(state_, {{u"Es wären nur noch 3 Fragen zu beantworten gewesen..."_s}, Step::Ende});
 }

@@ -3,13 +3,13 @@
 #include "dialogs/questions/Unit14.h"
 
 #include "dialogs/questions/QuestionRules.h"
-#include "toolkit/MessageBox.h"
 #include "toolkit/TextRules.h"
 
 #include <algorithm>
 #include <array>
 
 using namespace toolkit;
+using namespace question_rules;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -86,32 +86,26 @@ void TFFrage14::EAufschnittChange() {
 void TFFrage14::BtnOKClick() {
     const QString dialect = upperAscii(trimBlanks(EUffschnidd->text()));
     const bool dialectRight = std::ranges::find(dialectForms, dialect) != dialectForms.end();
-    showMessage(dialectRight ? u"Sie haben die richtige Lösung gefunden!"_s
-                             : u"Die Eingabe auf Badisch war falsch."_s);
-
     const bool standardRight = matchesUpper(trimBlanks(EAufschnitt->text()), u"AUFSCHNITT"_s);
+    QStringList verdicts{dialectRight ? u"Sie haben die richtige Lösung gefunden!"_s
+                                      : u"Die Eingabe auf Badisch war falsch."_s};
     if (!standardRight)
-        showMessage(dialectRight ? u"Aber beim Hochdeutschen haben Sie sich vertippt!"_s
-                                 : u"Die Eingabe auf Hochdeutsch war auch falsch..."_s);
+        verdicts << (dialectRight ? u"Aber beim Hochdeutschen haben Sie sich vertippt!"_s
+                                  : u"Die Eingabe auf Hochdeutsch war auch falsch..."_s);
     else if (!dialectRight)
-        showMessage(u"Wenigstens war die Eingabe auf Hochdeutsch richtig - da haben Sie aber grad nochmal "
-                    u"Glück gehabt ;-)"_s);
+        verdicts << u"Wenigstens war die Eingabe auf Hochdeutsch richtig - da haben Sie aber grad nochmal "
+                    u"Glück gehabt ;-)"_s;
 
     if (dialectRight || standardRight) {
-        showMessage(u"Halten Sie sich fest: Hier kommt die letzte Frage!"_s);
-        state_.Schritt = question_rules::nextStep(14);
+        conclude(state_, {verdicts << u"Halten Sie sich fest: Hier kommt die letzte Frage!"_s, nextStep(14)});
         return;
     }
-    if (question_rules::wrongAnswerEndsTest(state_.Versuche14)) {
-        showMessage(u"Das war zuviel des Guten!"_s);
-        showMessage(question_rules::failureVerdict());
-        state_.Schritt = Step::Ende;
-        return;
-    }
-    showMessage(u"Versuchen Sie´s nochmal!"_s);
+    Outcome outcome = wrongAnswer(state_.Versuche14, {u"Versuchen Sie´s nochmal!"_s},
+                                  {u"Das war zuviel des Guten!"_s, failureVerdict()});
+    outcome.messages = verdicts + outcome.messages;
+    conclude(state_, outcome);
 }
 
 void TFFrage14::BtnAufgebenClick() {
-    showMessage(u"Bei der vorletzten Frage geben Sie auf? - Selbst Schhuld!"_s);
-    state_.Schritt = Step::Ende;
+    conclude(state_, {{u"Bei der vorletzten Frage geben Sie auf? - Selbst Schhuld!"_s}, Step::Ende});
 }

@@ -3,10 +3,10 @@
 #include "dialogs/questions/Unit15.h"
 
 #include "dialogs/questions/QuestionRules.h"
-#include "toolkit/MessageBox.h"
 #include "toolkit/TextRules.h"
 
 using namespace toolkit;
+using namespace question_rules;
 using namespace Qt::StringLiterals;
 
 TFFrage15::TFFrage15(QuizState& state) : Form(u"DIE LETZE FRAGE"_s, {470, 333}), state_(state) {
@@ -45,36 +45,30 @@ TFFrage15::TFFrage15(QuizState& state) : Form(u"DIE LETZE FRAGE"_s, {470, 333}),
 }
 
 void TFFrage15::ERastattChange() {
-    question_rules::trimAnswer(ERastatt, BtnOK);
+    trimAnswer(ERastatt, BtnOK);
 }
 
 void TFFrage15::BtnOKClick() {
     const QString answer = upperAscii(ERastatt->text());
-    if (answer == u"RASTATT"_s) {
-        showMessage(u"SIE HABEN ALLE FRAGEN RICHTIG BEANTWORTET!"_s);
-        state_.Schritt = question_rules::nextStep(15);
-        return;
-    }
-    if (answer == u"RASTSTATT"_s) {
-        showMessage(u"Im Prinzip war die Antwort richtig."_s);
-        showMessage(u"Aber Rastatt schreibt man mit einem -st-."_s);
-        showMessage(u"Jetzt tippen Sie das Wort bitte nochmal richtig ein - damit Sie´s lernen..."_s);
-        return;
-    }
-    if (question_rules::wrongAnswerEndsTest(state_.Versuche15)) {
-        showMessage(u"Jetzt haben Sie tatsächlich noch die letzte Frage falsch beantwortet!"_s);
-        showMessage(question_rules::failureVerdict());
-        showMessage(u"Aber ein Tipp für´s nächste mal: Die Stadt wird auch in den offiziellen Strophen des "
-                    u"Badnerlieds erwähnt...!"_s);
-        showMessage(u"... und das SWR3 New Pop Festival ist auch jedes Jahr dort."_s);
-        state_.Schritt = Step::Ende;
-        return;
-    }
-    showMessage(
-        u"Das war falsch! Jetzt strengen sie sich aber mal bitte an! Das ist immerhin die letzte Frage..."_s);
+    if (answer == u"RASTATT"_s)
+        conclude(state_, {{u"SIE HABEN ALLE FRAGEN RICHTIG BEANTWORTET!"_s}, nextStep(15)});
+    else if (answer == u"RASTSTATT"_s) // right in principle: no try is counted
+        conclude(state_,
+                 {{u"Im Prinzip war die Antwort richtig."_s, u"Aber Rastatt schreibt man mit einem -st-."_s,
+                   u"Jetzt tippen Sie das Wort bitte nochmal richtig ein - damit Sie´s lernen..."_s},
+                  askAgain});
+    else
+        conclude(state_,
+                 wrongAnswer(state_.Versuche15,
+                             {u"Das war falsch! Jetzt strengen sie sich aber mal bitte an! Das ist "
+                              u"immerhin die letzte Frage..."_s},
+                             {u"Jetzt haben Sie tatsächlich noch die letzte Frage falsch beantwortet!"_s,
+                              failureVerdict(),
+                              u"Aber ein Tipp für´s nächste mal: Die Stadt wird auch in den offiziellen "
+                              u"Strophen des Badnerlieds erwähnt...!"_s,
+                              u"... und das SWR3 New Pop Festival ist auch jedes Jahr dort."_s}));
 }
 
 void TFFrage15::BitBtn2Click() {
-    showMessage(u"Bei der letzten Frage wollen Sie aufgeben? - Selbst Schuld..."_s);
-    state_.Schritt = Step::Ende;
+    conclude(state_, {{u"Bei der letzten Frage wollen Sie aufgeben? - Selbst Schuld..."_s}, Step::Ende});
 }

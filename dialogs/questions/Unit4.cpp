@@ -2,10 +2,10 @@
 #include "dialogs/questions/Unit4.h"
 
 #include "dialogs/questions/QuestionRules.h"
-#include "toolkit/MessageBox.h"
 #include "toolkit/TextRules.h"
 
 using namespace toolkit;
+using namespace question_rules;
 using namespace Qt::StringLiterals;
 
 TFFrage4::TFFrage4(QuizState& state) : Form(u"Frage 4 von 15"_s, {383, 303}), state_(state) {
@@ -48,22 +48,17 @@ TFFrage4::TFFrage4(QuizState& state) : Form(u"Frage 4 von 15"_s, {383, 303}), st
 }
 
 void TFFrage4::EMannheimChange() {
-    question_rules::trimAnswer(EMannheim, BtnOk);
+    trimAnswer(EMannheim, BtnOk);
 }
 
 void TFFrage4::BtnOkClick() {
     const QString answer = upperAscii(EMannheim->text());
-    if (answer == u"MANNHEIM"_s || answer == u"MANNEM"_s || answer == u"MONNEM"_s) {
-        showMessage(u"Gut! Und weiter geht´s!"_s);
-        state_.Schritt = question_rules::nextStep(4);
-        return;
-    }
-    showMessage(u"Nein, das war´s nicht!"_s);
-    showMessage(question_rules::failureVerdict());
-    state_.Schritt = Step::Ende;
+    if (answer == u"MANNHEIM"_s || answer == u"MANNEM"_s || answer == u"MONNEM"_s)
+        conclude(state_, {{u"Gut! Und weiter geht´s!"_s}, nextStep(4)});
+    else
+        conclude(state_, {{u"Nein, das war´s nicht!"_s, failureVerdict()}, Step::Ende});
 }
 
 void TFFrage4::BBAbbrechenClick() {
-    showMessage(u"Na, doch nicht so einfach, wie´s auf den ersten Blick aussieht?!?!"_s);
-    state_.Schritt = Step::Ende;
+    conclude(state_, {{u"Na, doch nicht so einfach, wie´s auf den ersten Blick aussieht?!?!"_s}, Step::Ende});
 }

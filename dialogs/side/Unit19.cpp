@@ -27,9 +27,4 @@ TFAllPws::TFAllPws() : Form(u"Die Passwörter"_s, {472, 298}) {
     BBOk    = new Button(this, ButtonKind::OK, u"&OK"_s, {192, 248, 75, 25});
     // clang-format on
     setTabOrder(this, {BBOk});
-    BBOk->onClick([this] { BBOkClick(); });
-}
-
-void TFAllPws::BBOkClick() {
-    closeForm();
 }

@@ -17,7 +17,4 @@ public:
     toolkit::Label *Label6, *Label7, *Label8, *Label9, *Label10, *Label11, *Label24;
     toolkit::Label *Label26, *Label25, *Label22, *Label23, *Label31, *Label30, *Label29;
     toolkit::Button* BBOk;
-
-private:
-    void BBOkClick();
 };

@@ -4,6 +4,7 @@
 // about what they have on the classic light face the colours were designed for (frames may shade
 // the face a little).
 #include "app/UHaupt.h"
+#include "support/QuizRun.h"
 #include "toolkit/Form.h"
 #include "toolkit/MessageBox.h"
 
@@ -118,7 +119,7 @@ private Q_SLOTS:
         // Without the theme this test would prove nothing.
         QVERIFY2(QApplication::palette().color(QPalette::Window).lightness() < 80,
                  "qt6ct's dark colour scheme is not the desktop palette (is qt6ct installed?)");
-        program = std::make_unique<Velmorant>();
+        program = createProgram();
     }
     void cleanupTestCase() { program.reset(); }
 

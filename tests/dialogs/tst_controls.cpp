@@ -137,7 +137,7 @@ private:
 
 private Q_SLOTS:
     // Each window is shown at most once per test function that looks at its first showing.
-    void initTestCase() { program = std::make_unique<Velmorant>(); }
+    void initTestCase() { program = createProgram(); }
     void cleanupTestCase() { program.reset(); }
 
     void tabOrder_data();

@@ -26,6 +26,7 @@
 #include "dialogs/side/Unit19.h"
 #include "dialogs/side/Unit20.h"
 #include "dialogs/side/Unit21.h"
+#include "support/QuizRun.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -96,7 +97,7 @@ private:
     std::unique_ptr<Velmorant> program;
 
 private Q_SLOTS:
-    void initTestCase() { program = std::make_unique<Velmorant>(); }
+    void initTestCase() { program = createProgram(); }
     void cleanupTestCase() { program.reset(); }
 
     void windows_data() {

@@ -3,6 +3,7 @@
 // Texts the design leaves to us (addresses, names, a song line) are matched by their form.
 #include "app/UHaupt.h"
 #include "dialogs/side/Unit18.h"
+#include "support/QuizRun.h"
 #include "toolkit/Controls.h"
 
 #include <QApplication>
@@ -48,7 +49,7 @@ private:
     QList<Window> table() const;
 
 private Q_SLOTS:
-    void initTestCase() { program = std::make_unique<Velmorant>(); }
+    void initTestCase() { program = createProgram(); }
     void cleanupTestCase() { program.reset(); }
 
     void labels_data();

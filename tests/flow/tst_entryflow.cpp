@@ -289,6 +289,38 @@ private Q_SLOTS:
         QVERIFY(!program->FVelmorant->isVisible());
     }
 
+    // While a box or a dialog is shown, the welcome window beneath takes no input: a click on
+    // "Ja, klar!" and its keys, sent to the window as the display server sends them, start
+    // nothing. Once the dialog has closed, the same click starts the run.
+    void welcomeWindowRefusesInputUnderModalWindows() {
+        TFVelmorant* welcome = program->FVelmorant.get();
+        QWindow* handle = welcome->windowHandle();
+        const QPoint ja = welcome->BBJa->geometry().center();
+        const auto pressJa = [handle, ja] {
+            QTest::mouseClick(handle, Qt::LeftButton, {}, ja);
+            QTest::keyClick(handle, Qt::Key_J, Qt::AltModifier);
+            QTest::keyClick(handle, Qt::Key_Return);
+        };
+        const auto refusedThen = [pressJa](const R::Step& then) -> R::Step {
+            return {[pressJa, then](QWidget* window) {
+                pressJa();
+                then.act(window);
+            }};
+        };
+        {
+            FlowRobot robot({refusedThen(R::key(Qt::Key_Return)), refusedThen(R::closeBox())});
+            QTest::keyClick(welcome, Qt::Key_Escape);
+            QCOMPARE(robot.unexpected, QStringList());
+            QCOMPARE(robot.transcript, (QStringList{u"So feige kann nur ein Schwabe sein!"_s, u"[Info]"_s}));
+        }
+        QCOMPARE(program->state.Schritt, 0);
+        QVERIFY(!ending());
+        FlowRobot run({R::key(Qt::Key_Escape), R::key(Qt::Key_Return)});
+        QTest::mouseClick(handle, Qt::LeftButton, {}, ja);
+        QCOMPARE(run.unexpected, QStringList());
+        QCOMPARE(run.transcript, (QStringList{u"[Passworteingabe]"_s, u"[Info]"_s}));
+    }
+
     // Told to end from outside during a run: the open dialog ends, the driver stops at once and
     // shows nothing more (no spinning on the unchanged step either).
     void closingMainWindowDuringRunStopsDriver() {

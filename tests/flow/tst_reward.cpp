@@ -6,8 +6,10 @@
 #include "dialogs/reward/Unit22.h"
 #include "dialogs/reward/Unit23.h"
 #include "dialogs/side/Unit18.h"
+#include "support/FirstFrameProbe.h"
 #include "support/FlowRobot.h"
 #include "support/Processes.h"
+#include "support/QuizRun.h"
 #include "toolkit/Printer.h"
 
 #include <QClipboard>
@@ -166,7 +168,7 @@ private:
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
-    void init() { program = std::make_unique<Velmorant>(); }
+    void init() { program = createProgram(); }
     void cleanup() { program.reset(); }
 
     void layout();
@@ -175,6 +177,8 @@ private Q_SLOTS:
     void sheetShowsNameAndDateOnWhite();
     void nameBudget_data();
     void nameBudget();
+    void nameReachesTheSheetAsTyped();
+    void sheetComesBackAsLeft();
     void incompleteNameOffersOnlyAbbrechen();
     void abbrechenKeepsTheLastName();
     void showAfterPrintPrintsNothing();
@@ -397,6 +401,11 @@ void Reward::nameBudget_data() {
     QTest::newRow("pasted tabs and blanks around a name are trimmed, inner blanks stay")
         << NameEdits{pasteFirst(u"\tAnna Lena \t"_s), pasteLast(u" \u00e4rger\r\n"_s)} << u"Anna Lena"_s
         << u"\u00e4rger"_s << 20 << 16 << true;
+    // Trimmed are the characters at or below the blank, nothing else: a no-break space is part
+    // of the name, a control character is not.
+    QTest::newRow("a no-break space at either end stays, control characters go")
+        << NameEdits{pasteFirst(u"\u00a0Anna\u00a0"_s), pasteLast(u"\u0001M\u00fcller\u001f"_s)}
+        << u"\u00a0Anna\u00a0"_s << u"M\u00fcller"_s << 19 << 19 << true;
     QTest::newRow("blanks only count as empty")
         << NameEdits{pasteFirst(u"   "_s), typeLast(u"Abc"_s)} << QString() << u"Abc"_s << 22 << 25 << false;
     QTest::newRow("a 100000-character paste")
@@ -438,6 +447,61 @@ void Reward::nameBudget() {
     dialog->showModal();
     QCOMPARE(dialog->EVorname->text().size() + dialog->ENachname->text().size(), 25);
     QCOMPARE(robot.unexpected, QStringList());
+}
+
+// The name stands on the sheet as it was entered, inner blanks and tabs included, and the
+// sheet's first frame already shows it with the date.
+void Reward::nameReachesTheSheetAsTyped() {
+    TFName* dialog = program->FName.get();
+    TFUrkunde* urkunde = program->FUrkunde.get();
+    FlowRobot robot(
+        {{[dialog](QWidget*) {
+             for (const NameEdit& edit : {pasteFirst(u"Anna  Lena"_s), pasteLast(u"Muster\tmann"_s)})
+                 edit.applyTo(dialog);
+             QTest::keyClick(dialog->focusWidget(), Qt::Key_Return); // "Nur Anzeigen"
+         }},
+         R::closeBox()});
+    program->state.Schritt = Step::NamensEingabe;
+    dialog->showModal();
+    QCOMPARE(program->state.Schritt, Step::Urkunde);
+    QCOMPARE(program->state.UrkundenName, u"Anna  Lena Muster\tmann"_s);
+    auto* probe = new FirstFrameProbe(urkunde);
+    const auto cleanup = qScopeGuard([probe] { delete probe; });
+    urkunde->showModal();
+    QCOMPARE(robot.unexpected, QStringList());
+    QCOMPARE(robot.transcript, (QStringList{nameEntry, sheet}));
+    QCOMPARE(urkunde->LName->text(), u"Anna  Lena Muster\tmann"_s);
+    QVERIFY(!probe->frame.isNull());
+    // The first frame against the sheet drawn now: name and date were in it from the start.
+    const QImage drawn = urkunde->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const toolkit::Label* label : {urkunde->LName, urkunde->LDatum}) {
+        QVERIFY(!label->text().isEmpty());
+        QCOMPARE(probe->frame.copy(label->geometry()), drawn.copy(label->geometry()));
+    }
+}
+
+// A sheet the player enlarged and moved comes back the same size in the same place.
+void Reward::sheetComesBackAsLeft() {
+    TFUrkunde* urkunde = program->FUrkunde.get();
+    QRect left;
+    QRect shownAgain;
+    FlowRobot robot({{[&left](QWidget* window) {
+                         window->resize(window->size() + QSize(60, 40));
+                         window->move(window->pos() + QPoint(-20, 30));
+                         left = window->geometry();
+                         window->close();
+                     }},
+                     {[&shownAgain](QWidget* window) {
+                         shownAgain = window->geometry();
+                         window->close();
+                     }}});
+    for (int showing = 0; showing < 2; ++showing) {
+        program->state.Schritt = Step::Urkunde;
+        urkunde->showModal();
+    }
+    QCOMPARE(robot.unexpected, QStringList());
+    QCOMPARE(robot.transcript, (QStringList{sheet, sheet}));
+    QCOMPARE(shownAgain, left);
 }
 
 // At the first showing only "Abbrechen" can be pressed: Enter and clicks on the other two do

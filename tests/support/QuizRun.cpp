@@ -7,8 +7,14 @@ using namespace Qt::StringLiterals;
 
 const QStringList afterPass{u"[SIE SIND JETZT BADISCHER STAATSBÜRGER]"_s, u"[Larvinor e.V.]"_s, u"[Info]"_s};
 
+std::unique_ptr<Velmorant> createProgram() {
+    auto program = std::make_unique<Velmorant>(Velmorant::Creation::WelcomeFirst);
+    program->createDialogs();
+    return program;
+}
+
 std::unique_ptr<Velmorant> startProgram() {
-    auto program = std::make_unique<Velmorant>();
+    auto program = createProgram();
     program->FVelmorant->show();
     if (!QTest::qWaitForWindowExposed(program->FVelmorant.get()))
         qFatal("the welcome window never appeared");

@@ -10,6 +10,8 @@
 
 using Steps = QList<FlowRobot::Step>;
 
+// Creates every window, as the program does once its welcome window is out; shows none.
+std::unique_ptr<Velmorant> createProgram();
 // Creates every window and shows the welcome window, as the program starts.
 std::unique_ptr<Velmorant> startProgram();
 

@@ -1,4 +1,5 @@
 // The form toolkit's promises, checked with real key and mouse events on small forms of our own.
+#include "support/FirstFrameProbe.h"
 #include "support/FlowRobot.h"
 #include "toolkit/Application.h"
 #include "toolkit/Button.h"
@@ -44,27 +45,6 @@ struct Sample : Form {
     Button *ok, *cancel, *plain, *abort;
     QStringList log;
     int activations = 0;
-};
-
-// Keeps a copy of the first frame its window draws, as it goes to the screen: it lies above every
-// other control, so it paints last, when the back buffer holds everything else of the frame.
-class FirstFrameProbe : public QWidget {
-public:
-    explicit FirstFrameProbe(QWidget* window) : QWidget(window) {
-        setGeometry(0, 0, 1, 1);
-        raise();
-    }
-    QImage frame;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        // Drawings of a window not on screen (into a picture of its own) are no frame.
-        const QWindow* handle = window()->windowHandle();
-        if (!frame.isNull() || !handle || !handle->isExposed() || !window()->backingStore())
-            return;
-        if (auto* buffer = dynamic_cast<QImage*>(window()->backingStore()->paintDevice()))
-            frame = buffer->copy(QRect({0, 0}, window()->size())).convertToFormat(QImage::Format_RGB32);
-    }
 };
 
 // The columns from the first to the last that differ from `background` within `rows`.
@@ -142,6 +122,21 @@ private Q_SLOTS:
         QCOMPARE(form.log, (QStringList{u"plain"_s, u"cancel"_s}));
         // The accelerator of the disabled button typed nothing into the focused field either.
         QCOMPARE(form.field->text(), QString());
+        QCOMPARE(robot.unexpected, QStringList());
+    }
+
+    // Alt+letter presses its button at once, before the next key is read: what the player types
+    // right after it goes where the press leads, never to the form as it was.
+    void acceleratorPressesAtOnce() {
+        Sample form;
+        QStringList pressedRightAway;
+        FlowRobot robot({{[&](QWidget* window) {
+            QTest::keyClick(window, Qt::Key_W, Qt::AltModifier);
+            pressedRightAway = form.log;
+            QTest::keyClick(window, Qt::Key_Escape);
+        }}});
+        form.showModal();
+        QCOMPARE(pressedRightAway, QStringList{u"plain"_s});
         QCOMPARE(robot.unexpected, QStringList());
     }
 
