@@ -131,7 +131,7 @@ void TFVelmorant::FormActivate() {
     state_.MusikDa = QFileInfo(u"musik1.mid"_s).isFile();
 }
 
-Velmorant::Velmorant(Creation) : application(u"Der Velmorant"_s, windowIcon()) {
+Velmorant::Velmorant() : application(u"Der Velmorant"_s, windowIcon()) {
     FVelmorant = std::make_unique<TFVelmorant>(state, *this);
     // clang-format off
     pendingDialogs_.add([this] { return created(FFrage1, state); });

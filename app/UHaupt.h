@@ -61,12 +61,10 @@ private:
 
 class Velmorant {
 public:
-    // The one way the windows are created: the welcome window first, the others once it has been
-    // drawn (see createDialogsAfterFirstFrame) or when the welcome window first needs them.
-    enum class Creation { WelcomeFirst };
-
-    // Needs a QApplication. Creates the application object and the welcome window, hidden.
-    explicit Velmorant(Creation);
+    // Needs a QApplication. Creates the application object and the welcome window, hidden; the
+    // others come once it has been drawn (see createDialogsAfterFirstFrame) or when the welcome
+    // window first needs them.
+    Velmorant();
     ~Velmorant();
 
     // Creates the windows not created yet, in their order. Nothing is shown.

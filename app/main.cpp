@@ -24,7 +24,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("velmorant"));
     QApplication::setApplicationVersion(QStringLiteral(VELMORANT_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("velmorant"));
-    Velmorant program(Velmorant::Creation::WelcomeFirst);
+    Velmorant program;
     program.application.endOnTerminationSignals();
     program.FVelmorant->show();
     program.createDialogsAfterFirstFrame();

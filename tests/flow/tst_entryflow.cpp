@@ -413,7 +413,7 @@ private Q_SLOTS:
     // prepared for its first showing (its native window made) without decoding any picture.
     void otherWindowsAreBuiltHiddenAfterTheFirstPaint() {
         program.reset();
-        program = std::make_unique<Velmorant>(Velmorant::Creation::WelcomeFirst);
+        program = std::make_unique<Velmorant>();
         QVERIFY(!program->FFrage1 && !program->FText2 && !program->FUrkunde);
         program->FVelmorant->show();
         program->createDialogsAfterFirstFrame();
@@ -456,7 +456,7 @@ private Q_SLOTS:
         QFETCH(Steps, script);
         QFETCH(QStringList, expected);
         program.reset();
-        program = std::make_unique<Velmorant>(Velmorant::Creation::WelcomeFirst);
+        program = std::make_unique<Velmorant>();
         program->FVelmorant->show();
         program->createDialogsAfterFirstFrame();
         QVERIFY(!program->FPasswort && !program->FText2);

@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 const QStringList afterPass{u"[SIE SIND JETZT BADISCHER STAATSBÜRGER]"_s, u"[Larvinor e.V.]"_s, u"[Info]"_s};
 
 std::unique_ptr<Velmorant> createProgram() {
-    auto program = std::make_unique<Velmorant>(Velmorant::Creation::WelcomeFirst);
+    auto program = std::make_unique<Velmorant>();
     program->createDialogs();
     return program;
 }
