@@ -57,6 +57,12 @@ public:
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
     relations(QAccessible::Relation match) const override {
         auto relations = QAccessibleWidget::relations(match);
+        // A text that starts in a group box carries the box's caption itself.
+        if (label()->startsText())
+            relations.removeIf([this](const auto& relation) {
+                return relation.second == QAccessible::Label &&
+                       relation.first->object() == widget()->parent();
+            });
         if ((match & QAccessible::Labelled) && label()->continues())
             relations.append(
                 {QAccessible::queryAccessibleInterface(label()->continues()), QAccessible::Labelled});
@@ -155,6 +161,11 @@ Label::Label(QWidget* parent, QPoint topLeft, const QString& text, const std::op
 void Label::setCaption(const QString& text) {
     setText(text);
     adjustSize();
+    // The whole text has changed with this line.
+    if (continues_ && QAccessible::isActive()) {
+        QAccessibleEvent changed(continues_, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void Label::runsOnIn(std::initializer_list<Label*> continuations) {
@@ -164,10 +175,16 @@ void Label::runsOnIn(std::initializer_list<Label*> continuations) {
     }
 }
 
+bool Label::startsText() const {
+    return !continuations_.isEmpty();
+}
+
 QString Label::wholeText() const {
-    if (continuations_.isEmpty())
+    if (!startsText())
         return text();
     QString whole = text().simplified();
+    if (const auto* group = qobject_cast<const QGroupBox*>(parent()))
+        whole.prepend(group->title().simplified() + u' ');
     for (const Label* line : continuations_) {
         const QString next = line->text().simplified();
         // A word broken at the line's end is one word again; a hyphen before a capital is part of

@@ -102,6 +102,17 @@ void Form::setTabOrder(QWidget* container, const QList<QWidget*>& controls) {
     tabOrders_[container] = controls;
 }
 
+void Form::setIntroduction(const QStringList& texts) {
+    QStringList sentences;
+    for (const QString& text : texts) {
+        QString sentence = text.simplified();
+        if (!sentence.isEmpty() && sentence.back().isLetterOrNumber())
+            sentence += u'.';
+        sentences << sentence;
+    }
+    setAccessibleDescription(sentences.join(u' '));
+}
+
 void Form::closeForm() {
     if (isMainForm()) {
         if (Application* app = Application::instance())

@@ -34,6 +34,9 @@ TFUrkunde::TFUrkunde(QuizState& state)
     // clang-format on
     Image1->setAccessibleName(u"Urkundenrahmen"_s);
     Image2->setAccessibleName(u"Großes badisches Wappen"_s);
+    // Read as one sentence, from the name to place and date.
+    LName->runsOnIn({Label1, Label2, Label3, Label4, Label5, Label8, Label9, Label6, LDatum});
+    setIntroduction({u"Mit Alt+F4 schließen Sie die Urkunde."_s});
 
     onActivate([this] { FormActivate(); });
 }
