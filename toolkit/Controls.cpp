@@ -162,7 +162,7 @@ void Label::setCaption(const QString& text) {
     setText(text);
     adjustSize();
     // The whole text has changed with this line.
-    if (continues_ && QAccessible::isActive()) {
+    if (continues_) {
         QAccessibleEvent changed(continues_, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&changed);
     }
