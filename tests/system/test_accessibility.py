@@ -330,7 +330,7 @@ class AccessibilityWalkTest(unittest.TestCase):
         self.assertIn("Standarddrucker", text)
         error_box = self.check_window("Der Velmorant", where=lambda window: window.text == text)
         self.assertIn(("image", "Fehler"), [(node.role, node.name) for node in error_box.nodes])
-        self.assertEqual(error_box.description, "Fehler")
+        self.assertEqual((error_box.focus.name, error_box.focus.description), ("OK", "Fehler"))
         self.app.key("Return")
         self.check_window("Urkunde")
         self.app.close_active_window()

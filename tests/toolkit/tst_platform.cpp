@@ -246,7 +246,8 @@ private Q_SLOTS:
         QVERIFY(over->isChecked() && accessible->state().checked);
     }
 
-    // The error box says it is one, with its icon's name; a message box says nothing of the kind.
+    // The error box says it is one, with its icon's name and with its button; a message box says
+    // nothing of the kind.
     void errorBoxNamesItsIcon() {
         QString iconName;
         QString boxSays;
@@ -255,7 +256,8 @@ private Q_SLOTS:
                 const auto* icon = box->findChild<QLabel*>(u"qt_msgboxex_icon_label"_s);
                 QVERIFY(icon && icon->isVisible());
                 iconName = accessibleName(const_cast<QLabel*>(icon));
-                boxSays = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description);
+                boxSays =
+                    QAccessible::queryAccessibleInterface(box->focusWidget())->text(QAccessible::Description);
                 QTest::keyClick(box, Qt::Key_Return);
             }}});
             showError(u"Drucker nicht gefunden"_s);
@@ -264,7 +266,8 @@ private Q_SLOTS:
         QCOMPARE(boxSays, u"Fehler"_s);
 
         FlowRobot plain({{[&](QWidget* box) {
-            boxSays = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description);
+            boxSays =
+                QAccessible::queryAccessibleInterface(box->focusWidget())->text(QAccessible::Description);
             QTest::keyClick(box, Qt::Key_Return);
         }}});
         showMessage(u"Falsches Passwort!"_s);
