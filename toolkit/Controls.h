@@ -108,14 +108,20 @@ protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void checkStateSet() override;
     void nextCheckState() override;
+
+public:
+    // Whether the focus came to this option from another option of its group.
+    bool reachedWithinGroup() const { return reachedWithinGroup_; }
 
 private:
     QList<RadioButton*> group() const;
     void updateTabStops() const;
 
     Handler click_;
+    bool reachedWithinGroup_ = false;
 };
 
 // Sets the hint shown as a tool tip while the mouse rests on the control.
