@@ -103,6 +103,8 @@ class RadioButton : public QRadioButton {
 public:
     RadioButton(QWidget* parent, const QRect& geometry, const QString& caption);
     void onClick(Handler handler) { click_ = std::move(handler); }
+    // Whether the focus came to this option from another option of its group.
+    bool reachedWithinGroup() const { return reachedWithinGroup_; }
 
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
@@ -111,10 +113,6 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void checkStateSet() override;
     void nextCheckState() override;
-
-public:
-    // Whether the focus came to this option from another option of its group.
-    bool reachedWithinGroup() const { return reachedWithinGroup_; }
 
 private:
     QList<RadioButton*> group() const;
