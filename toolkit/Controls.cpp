@@ -2,6 +2,7 @@
 #include "toolkit/Controls.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -57,6 +58,12 @@ public:
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
     relations(QAccessible::Relation match) const override {
         auto relations = QAccessibleWidget::relations(match);
+        // A text that starts in a group box carries the box's caption itself.
+        if (label()->startsText())
+            relations.removeIf([this](const auto& relation) {
+                return relation.second == QAccessible::Label &&
+                       relation.first->object() == widget()->parent();
+            });
         if ((match & QAccessible::Labelled) && label()->continues())
             relations.append(
                 {QAccessible::queryAccessibleInterface(label()->continues()), QAccessible::Labelled});
@@ -101,9 +108,17 @@ public:
             button()->click();
         }
     }
+    // An option inside a group box that the focus enters from outside is read with the box, its
+    // container, already: labelled by the box as well, it would say the question twice.
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
     relations(QAccessible::Relation match) const override {
         auto relations = QAccessibleWidget::relations(match);
+        if (!button()->reachedWithinGroup())
+            relations.removeIf([this](const auto& relation) {
+                return relation.second == QAccessible::Label &&
+                       relation.first->object() == widget()->parent() &&
+                       qobject_cast<const QGroupBox*>(widget()->parent());
+            });
         if (match & QAccessible::Label)
             if (GroupBox* group = groupUnder())
                 relations.append({QAccessible::queryAccessibleInterface(group), QAccessible::Label});
@@ -111,7 +126,7 @@ public:
     }
 
 private:
-    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+    RadioButton* button() const { return static_cast<RadioButton*>(widget()); }
     GroupBox* groupUnder() const {
         const QList<GroupBox*> siblings =
             widget()->parentWidget()->findChildren<GroupBox*>(Qt::FindDirectChildrenOnly);
@@ -155,6 +170,11 @@ Label::Label(QWidget* parent, QPoint topLeft, const QString& text, const std::op
 void Label::setCaption(const QString& text) {
     setText(text);
     adjustSize();
+    // The whole text has changed with this line.
+    if (continues_) {
+        QAccessibleEvent changed(continues_, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void Label::runsOnIn(std::initializer_list<Label*> continuations) {
@@ -164,10 +184,16 @@ void Label::runsOnIn(std::initializer_list<Label*> continuations) {
     }
 }
 
+bool Label::startsText() const {
+    return !continuations_.isEmpty();
+}
+
 QString Label::wholeText() const {
-    if (continuations_.isEmpty())
+    if (!startsText())
         return text();
     QString whole = text().simplified();
+    if (const auto* group = qobject_cast<const QGroupBox*>(parent()))
+        whole.prepend(group->title().simplified() + u' ');
     for (const Label* line : continuations_) {
         const QString next = line->text().simplified();
         // A word broken at the line's end is one word again; a hyphen before a capital is part of
@@ -258,6 +284,14 @@ void RadioButton::nextCheckState() {
 void RadioButton::focusInEvent(QFocusEvent* event) {
     QRadioButton::focusInEvent(event);
     updateTabStops();
+}
+
+void RadioButton::focusOutEvent(QFocusEvent* event) {
+    reachedWithinGroup_ = false;
+    // The focus has already moved on.
+    if (auto* next = qobject_cast<RadioButton*>(QApplication::focusWidget()); next && group().contains(next))
+        next->reachedWithinGroup_ = true;
+    QRadioButton::focusOutEvent(event);
 }
 
 void RadioButton::keyPressEvent(QKeyEvent* event) {

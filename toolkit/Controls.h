@@ -26,10 +26,14 @@ public:
     // A text that runs on over the labels of the next lines is read whole by a screen reader,
     // from this label (words broken at a line's end joined again, unless an accessible name says
     // it otherwise); the lines that go on with it are not read again on their own. Screen
-    // readers leave out short lines of a dialog, taking them for the captions of fields.
+    // readers leave out short lines of a dialog, taking them for the captions of fields, and the
+    // lines in a group box, taking them for parts of the box: a text that runs on in a group box
+    // is read with the box's caption ahead of it.
     void runsOnIn(std::initializer_list<Label*> continuations);
     // The whole text, as a screen reader reads it from here.
     QString wholeText() const;
+    // Whether a text that runs on over other labels starts here.
+    bool startsText() const;
     // The label whose text this line goes on with, if any.
     Label* continues() const { return continues_; }
 
@@ -95,10 +99,13 @@ class RadioButton : public QRadioButton {
 public:
     RadioButton(QWidget* parent, const QRect& geometry, const QString& caption);
     void onClick(Handler handler) { click_ = std::move(handler); }
+    // Whether the focus came to this option from another option of its group.
+    bool reachedWithinGroup() const { return reachedWithinGroup_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void checkStateSet() override;
     void nextCheckState() override;
 
@@ -107,6 +114,7 @@ private:
     void updateTabStops() const;
 
     Handler click_;
+    bool reachedWithinGroup_ = false;
 };
 
 // Sets the hint shown as a tool tip while the mouse rests on the control.

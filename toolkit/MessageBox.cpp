@@ -2,7 +2,6 @@
 #include "toolkit/MessageBox.h"
 
 #include "toolkit/Application.h"
-#include "toolkit/Form.h"
 #include "toolkit/Placement.h"
 
 #include <QApplication>
@@ -27,10 +26,13 @@ public:
         ok->setText(QStringLiteral("OK"));
         setDefaultButton(static_cast<QPushButton*>(ok));
         setEscapeButton(ok);
-        // A screen reader names the error icon instead of announcing a nameless picture.
+        // A screen reader names the error icon instead of announcing a nameless picture, and says
+        // what it shows with the button that has the focus, after the message.
         auto* iconLabel = findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
-        if (iconLabel && icon == QMessageBox::Critical)
+        if (iconLabel && icon == QMessageBox::Critical) {
             iconLabel->setAccessibleName(QStringLiteral("Fehler"));
+            ok->setAccessibleDescription(iconLabel->accessibleName());
+        }
     }
 
 protected:
