@@ -24,14 +24,21 @@ struct Span {
 // behind the last letter.
 Span unitAt(const QString& text, int offset, QAccessible::TextBoundaryType type) {
     const int length = int(text.size());
-    QTextBoundaryFinder::BoundaryType kind = QTextBoundaryFinder::Grapheme;
+    QTextBoundaryFinder::BoundaryType kind = QTextBoundaryFinder::Word;
     switch (type) {
-    case QAccessible::CharBoundary:
+    case QAccessible::CharBoundary: {
         if (offset == length)
             return {length, length};
-        break;
+        CharacterSteps characters(text);
+        qsizetype start = 0;
+        qsizetype end = characters.next();
+        while (end <= offset) {
+            start = end;
+            end = characters.next();
+        }
+        return {int(start), int(end)};
+    }
     case QAccessible::WordBoundary:
-        kind = QTextBoundaryFinder::Word;
         break;
     case QAccessible::SentenceBoundary:
         kind = QTextBoundaryFinder::Sentence;

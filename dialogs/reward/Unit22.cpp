@@ -55,14 +55,14 @@ TFName::TFName(QuizState& state) : Form(u"Velmorant"_s, {378, 211}), state_(stat
 void TFName::EVornameChange() {
     trimField(ENachname);
     trimField(EVorname);
-    ENachname->setMaxChars(nameBudget - int(EVorname->text().size()));
+    ENachname->setMaxChars(nameBudget - visibleLength(EVorname->text()));
     enableChoices();
 }
 
 void TFName::ENachnameChange() {
     trimField(EVorname);
     trimField(ENachname);
-    EVorname->setMaxChars(nameBudget - int(ENachname->text().size()));
+    EVorname->setMaxChars(nameBudget - visibleLength(ENachname->text()));
     enableChoices();
 }
 
