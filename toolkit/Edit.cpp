@@ -2,7 +2,9 @@
 #include "toolkit/Edit.h"
 
 #include "toolkit/Controls.h"
+#include "toolkit/EditAccessible.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QValidator>
 #include <limits>
@@ -82,6 +84,8 @@ public:
                 break;
             cut = end;
         }
+        if (cut < insertionEnd)
+            QMetaObject::invokeMethod(edit_, &Edit::refuse, Qt::QueuedConnection);
         input = input.left(cut) + input.right(tail);
         pos = int(cut);
         return Acceptable;
@@ -115,6 +119,12 @@ void Edit::setFieldText(const QString& text) {
     setText(text);
     setValidator(guard_);
     setCursorPosition(cursor);
+}
+
+void Edit::refuse() {
+    QApplication::beep();
+    if (!refusalNote_.isEmpty())
+        notify(this, refusalNote_);
 }
 
 void Edit::keyPressEvent(QKeyEvent* event) {

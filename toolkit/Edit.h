@@ -49,6 +49,10 @@ public:
     // when the text differs. Keeps the insertion point where it was, as far as the text allows.
     void setFieldText(const QString& text);
 
+    // Told to a screen reader each time the maximum length refuses a character; the field beeps
+    // as well, note or not.
+    void setRefusalNote(const QString& note) { refusalNote_ = note; }
+
     void setPasswordChar(bool masked) { setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal); }
 
     // Where the insertion point is drawn, for a screen reader that asks where a character is.
@@ -59,10 +63,10 @@ protected:
 
 private:
     friend class LengthGuard;
+    void refuse();
 
-    // The characters of `text` as the player sees them (grapheme clusters).
-    int visibleLength(const QString& text);
     std::optional<int> limit_;
+    QString refusalNote_;
     QString accepted_; // the text before the edit the guard is asked about
     LengthGuard* guard_;
     Handler change_;

@@ -324,6 +324,27 @@ private Q_SLOTS:
         QVERIFY(visibleLength(edit_->text()) <= std::max(limit, visibleLength(before)));
     }
 
+    // A character the maximum length refuses is told to a screen reader, as a notification of
+    // the field that appears; each refusal shows it again. (Offscreen Qt sends no accessibility
+    // events to look at: what the screen reader reads of it is checked here.)
+    void refusalIsTold() {
+        edit_->setRefusalNote(u"Abgelehnt"_s);
+        edit_->setMaxChars(2);
+        QTest::keyClicks(edit_, u"ab"_s);
+        QCoreApplication::processEvents();
+        QCOMPARE(edit_->findChild<QObject*>(u"notification"_s), nullptr);
+        for (const Input how : {Input::Key, Input::Paste}) {
+            enter(edit_, how, family);
+            QCoreApplication::processEvents();
+            QCOMPARE(edit_->text(), u"ab"_s);
+            const QList<QObject*> notifications = edit_->findChildren<QObject*>(u"notification"_s);
+            QCOMPARE(notifications.size(), 1);
+            QAccessibleInterface* notification = QAccessible::queryAccessibleInterface(notifications.first());
+            QCOMPARE(notification->role(), QAccessible::Notification);
+            QCOMPARE(notification->text(QAccessible::Name), u"Abgelehnt"_s);
+        }
+    }
+
     void visibleLengthCountsCharacters() {
         QCOMPARE(visibleLength(QString()), 0);
         QCOMPARE(visibleLength(u"Jörg"_s), 4);
