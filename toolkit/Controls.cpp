@@ -1,6 +1,9 @@
 // Labels, pictures, group boxes, check boxes and radio buttons.
 #include "toolkit/Controls.h"
 
+#include "toolkit/Edit.h"
+#include "toolkit/EditAccessible.h"
+
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QIcon>
@@ -144,18 +147,20 @@ QAccessibleInterface* controlAccessible(const QString& className, QObject* objec
         return new PictureAccessible(static_cast<Picture*>(object));
     if (className == QLatin1String(RadioButton::staticMetaObject.className()))
         return new RadioButtonAccessible(static_cast<RadioButton*>(object));
+    if (className == QLatin1String(Edit::staticMetaObject.className()))
+        return editAccessible(static_cast<Edit*>(object));
     return nullptr;
 }
 
-// Before the first label, picture or radio button answers a screen reader.
+} // namespace
+
+// Before the first label, picture, radio button or edit field answers a screen reader.
 void installControlAccessibles() {
     [[maybe_unused]] static const bool installed = [] {
         QAccessible::installFactory(controlAccessible);
         return true;
     }();
 }
-
-} // namespace
 
 Label::Label(QWidget* parent, QPoint topLeft, const QString& text, const std::optional<Font>& font)
     : QLabel(parent) {

@@ -117,6 +117,9 @@ private:
     bool reachedWithinGroup_ = false;
 };
 
+// Makes the toolkit's own accessibles known to Qt; each control calls it before it is shown.
+void installControlAccessibles();
+
 // Sets the hint shown as a tool tip while the mouse rests on the control.
 void setHint(QWidget* control, const QString& hint);
 
