@@ -1,7 +1,7 @@
 """A screen reader's walk through every window of a run: the refusal and its message, the info
 dialog, the jump-code dialog with a wrong code and the three hidden lists, all fifteen questions
 passed by keyboard with their messages, the congratulations, the name entry, the certificate
-sheet shown and printed (no printer: the error box), the membership notice and the info dialog
+sheet shown and printed (no print service: the error box), the membership notice and the info dialog
 that ends the program. In each window every label, button, edit field, radio button, check box
 and picture must have a name (buttons without the "&", pictures described), and Tab must reach
 every control that can be used; the options, no tab stops while none is chosen, are reached
@@ -325,9 +325,9 @@ class AccessibilityWalkTest(unittest.TestCase):
         self.check_window(CONGRATULATIONS)
         self.app.key("alt+u")
         self.check_window("Velmorant", where=lambda window: window.fields == ["Erika", "Mustermann"])
-        self.app.key("alt+d")  # print, with no printer: the error box over the sheet
+        self.app.key("alt+d")  # print, with no print service: the error box over the sheet
         text = self.app.wait_for_message()
-        self.assertIn("Standarddrucker", text)
+        self.assertEqual(text, "Der Druckdienst CUPS ist nicht erreichbar.")
         error_box = self.check_window("Der Velmorant", where=lambda window: window.text == text)
         self.assertIn(("image", "Fehler"), [(node.role, node.name) for node in error_box.nodes])
         self.assertEqual((error_box.focus.name, error_box.focus.description), ("OK", "Fehler"))

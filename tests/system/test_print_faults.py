@@ -259,13 +259,14 @@ class PrintFaultTest(unittest.TestCase):
         self.assertEqual(self.pdfs(), before)
 
     def screen_of_label(self, text):
-        """What the X server shows where the label `text` of the active window is."""
+        """What the X server shows where the label that starts the text `text` of the active
+        window is (a screen reader reads the whole sentence from its first label)."""
         from PIL import Image
 
         pyatspi = self.app._pyatspi
         window = next(w for w in self.app._accessible if w is not None and w.name == reward.SHEET)
         label = pyatspi.findDescendant(
-            window, lambda node: node.getRole() == pyatspi.ROLE_LABEL and node.name == text
+            window, lambda node: node.getRole() == pyatspi.ROLE_LABEL and node.name.startswith(text)
         )
         box = label.get_extents(pyatspi.Atspi.CoordType.SCREEN)
         with tempfile.TemporaryDirectory() as folder:
