@@ -355,10 +355,13 @@ private Q_SLOTS:
         QTest::keyClicks(edit_, u"ab"_s);
         QCoreApplication::processEvents();
         QCOMPARE(edit_->findChild<QObject*>(u"notification"_s), nullptr);
+        int changes = 0;
+        edit_->onChange([&changes] { ++changes; });
         for (const Input how : {Input::Key, Input::Paste}) {
             enter(edit_, how, family);
             QCoreApplication::processEvents();
             QCOMPARE(edit_->text(), u"ab"_s);
+            QCOMPARE(changes, 0); // a refusal changes nothing
             const QList<QObject*> notifications = edit_->findChildren<QObject*>(u"notification"_s);
             QCOMPARE(notifications.size(), 1);
             QAccessibleInterface* notification = QAccessible::queryAccessibleInterface(notifications.first());
