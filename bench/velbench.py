@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Start-up, transition, music, print and memory figures of the program against a minimal Qt
-dialog program (the baseline), measured from outside in a private desktop session.
+dialog program (the baseline), and the cost of a key after a megabyte pasted into an answer field,
+measured from outside in a private desktop session.
 
 Runs alternate (baseline, program, baseline, program ...) so that the machine's load hits both
 alike. See README.md beside this file for how each figure is seen and how to read the table.
@@ -25,7 +26,7 @@ from Xlib import X, XK, display  # noqa: E402
 from Xlib.ext import damage, xtest  # noqa: E402
 
 import test_full_pass as full_pass  # noqa: E402
-from desktop import App, DesktopSession, stop_process_group  # noqa: E402
+from desktop import App, DesktopSession, _wait_until, stop_process_group  # noqa: E402
 from test_reward import CONGRATULATIONS, NAME_ENTRY, SHEET, ProgramSession, organ_midi  # noqa: E402
 
 SAMPLE_RATE = 44100
@@ -35,6 +36,9 @@ LOUD = 330  # about -40 dB of full scale, as the reward tests count a note
 PAINT_SHARE = 0.5
 # A key that opens a window maps it well within this (seconds); keys that open none wait as long.
 OPENS_WITHIN = 0.05
+MEGABYTE = ("Mannheim " * 120_000)[:1_000_000]
+KEYS_AFTER_PASTE = 4
+IDLE_WINDOW = 6.0  # seconds: a dozen of the caret's blinks
 
 
 class XWatch(threading.Thread):
@@ -102,6 +106,11 @@ class XWatch(threading.Thread):
             shown.append((when, painted))
         return shown
 
+    def damaged_since(self, start):
+        """Whether anything was drawn on the screen after `start`."""
+        events = self.events[bisect.bisect_left(self.events, start, key=lambda event: event[0]) :]
+        return any(kind == "damage" for _when, kind, _window, _rect in events)
+
     def wait_painted(self, start, deadline, given_up=lambda: False):
         """Waits until a window mapped after `start` is painted; False at `deadline`, or as soon
         as `given_up()`."""
@@ -161,6 +170,13 @@ def peak_rss_kb(pid):
     return 0
 
 
+def cpu_seconds(pid):
+    """User and system CPU the process has used so far."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 class BenchApp(App):
     """The program driven as the system tests drive it, its keys sent through XTest (timed) and
     its peak resident memory read before each key. The driver reaches for the program over the
@@ -187,6 +203,16 @@ class BenchApp(App):
         for combo in keys:
             self.keyboard.press(combo)
             self.settle(self.keyboard.sent[-1][0])
+
+    def start_at(self, number, title):
+        """Starts the program and goes by question `number`'s jump code to its window `title`."""
+        self.start()
+        self.wait_for_window(full_pass.TITLE, where=lambda window: "Ja, klar!" in window.buttons)
+        self.key("Return")
+        self.wait_for_window(full_pass.JUMP_CODE_DIALOG, where=lambda window: window.fields == [""])
+        self.type(full_pass.JUMP_CODES[number])
+        self.key("Return")
+        self.wait_for_window(title)
 
     def settle(self, sent):
         """Returns once the window the key sent at `sent` opened is painted, or when it opened
@@ -376,13 +402,7 @@ class Bench:
         app, keyboard = self.program(environment, workdir)
         spool = SpoolWatch(os.path.join(self.servers["print"]["DIR"], "spool"))
         try:
-            app.start()
-            app.wait_for_window(full_pass.TITLE, where=lambda window: "Ja, klar!" in window.buttons)
-            app.key("Return")
-            app.wait_for_window(full_pass.JUMP_CODE_DIALOG, where=lambda window: window.fields == [""])
-            app.type(full_pass.JUMP_CODES[15])
-            app.key("Return")
-            app.wait_for_window(full_pass.LAST_QUESTION)
+            app.start_at(15, full_pass.LAST_QUESTION)
             app.type("Rastatt")
             app.key("Return")
             app.wait_for_message()
@@ -423,6 +443,49 @@ class Bench:
             keyboard.close()
             shutil.rmtree(workdir, ignore_errors=True)
 
+    def paste_run(self):
+        """A megabyte pasted into question 4's answer field: CPU per key typed after it, and CPU
+        while the field only has the focus."""
+        workdir = tempfile.mkdtemp(prefix="velmorant-bench-")
+        app, keyboard = self.program({}, workdir)
+        clipboard = None
+        try:
+            app.start_at(4, "Frage 4 von 15")
+            pyatspi = app._pyatspi
+            window = next(w for w in app._accessible if w.getState().contains(pyatspi.STATE_ACTIVE))
+            (field,) = pyatspi.findAllDescendants(window, lambda node: node.getRole() == pyatspi.ROLE_TEXT)
+            text = field.queryText()
+            clipboard = subprocess.Popen(
+                ["xclip", "-quiet", "-selection", "clipboard", "-in"], stdin=subprocess.PIPE,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.session.env, start_new_session=True,
+            )
+            clipboard.stdin.write(MEGABYTE.encode())
+            clipboard.stdin.close()
+            _wait_until(lambda: xclip_holds(self.session.env, MEGABYTE), 60, lambda: "xclip to own the clipboard")
+            app.key("ctrl+v")
+            _wait_until(lambda: text.characterCount == len(MEGABYTE), 600, lambda: "the paste")
+            pid = app.process.pid
+            started, spent = time.monotonic(), cpu_seconds(pid)
+            time.sleep(IDLE_WINDOW)
+            idle = (cpu_seconds(pid) - spent) / (time.monotonic() - started)
+            self.add("paste.idle", 100 * idle)
+            # A key's CPU runs until its paint reaches the screen; the key restarts the caret's
+            # blink, so no blink falls in between.
+            for count in range(1, KEYS_AFTER_PASTE + 1):
+                spent = cpu_seconds(pid)
+                keyboard.press("x")
+                sent = keyboard.sent[-1][0]
+                grown = len(MEGABYTE) + count
+                _wait_until(lambda: text.characterCount == grown, 600, lambda: "the key after the paste")
+                _wait_until(lambda: self.watch.damaged_since(sent), 600, lambda: "paint after the key")
+                self.add("paste.key", 1000 * (cpu_seconds(pid) - spent))
+        finally:
+            app.stop()
+            keyboard.close()
+            if clipboard:
+                stop_process_group(clipboard)
+            shutil.rmtree(workdir, ignore_errors=True)
+
     def start_only(self, binary, who):
         """Fork → first window mapped and painted, then the program is stopped."""
         workdir = tempfile.mkdtemp(prefix="velmorant-bench-")
@@ -457,6 +520,12 @@ class Bench:
             for step in steps:
                 self.run_baseline()
                 step()
+            self.paste_run()  # against its own goal, with no baseline to pair
+
+
+def xclip_holds(env, text):
+    held = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=env, capture_output=True, timeout=60)
+    return held.returncode == 0 and held.stdout == text.encode()
 
 
 def median(values):
@@ -527,6 +596,12 @@ def table(samples, skipped):
          f"{int(sum(first))} of {len(first)} runs", "–",
          str(count("print.job")) + (f" ({skipped['print']})" if "print" in skipped else ""))
     )
+    rows.append(
+        ("a key after a 1 MB paste: CPU per key / CPU with the focus, idle", "–",
+         f"{ms(figure('paste.key'))} (p90 {ms(figure('paste.key', p90))}) / "
+         + ("–" if figure("paste.idle") is None else f"{figure('paste.idle'):.1f} % of a core"), "–",
+         f"{count('paste.key')}/{count('paste.idle')}")
+    )
     goals = goal_verdicts(samples)
     rows = [row + (goals[index],) for index, row in enumerate(rows)]
     header = ("figure", "minimal Qt", "velmorant", "ratio", "samples", "goal")
@@ -565,6 +640,8 @@ def goal_verdicts(samples):
                     verdict("≤ 1.3×", quotient("program.rss", "baseline.rss"), 1.3))),
         " / ".join((verdict("every job ≤ 500 ms", max(jobs) if jobs else None, 500),
                     verdict("sheet first", -sum(first) if first else None, -len(first)))),
+        " / ".join((verdict("≤ 50 ms", figure("paste.key"), 50),
+                    verdict("≤ 2 %", figure("paste.idle"), 2))),
     ]
 
 
@@ -574,6 +651,7 @@ def expected_figures(args, servers):
     if args.start_only:
         return figures
     figures += ["baseline.transition", "program.transition", "baseline.rss", "program.rss", "congratulations.painted"]
+    figures += ["paste.key", "paste.idle"]
     if "sound" in servers:
         figures += ["program.rss.music", "congratulations.note"]
     if "print" in servers:
