@@ -347,5 +347,74 @@ class AccessibilityWalkTest(unittest.TestCase):
         self.assertEqual(set(self.walked), every_window)
 
 
+# Retries that show their dialog again at once after a message box: how to get there, what to do
+# wrong, and the message.
+RETRIES = [
+    ("jump-code dialog", "Passworteingabe", [], [("type", "falsch"), ("key", "Return")], "Falsches Passwort!"),
+    (
+        "question 2",
+        caption(2),
+        [("type", JUMP_CODES[2]), ("key", "Return")],
+        [("key", "Down", "Down", "Down", "Down", "Return")],
+        "Na ja, wenigstens das Land hat noch gestimmt... Ich geb Ihnen noch `ne Chance!",
+    ),
+]
+
+
+class AnnouncedOnceTest(unittest.TestCase):
+    """A screen reader announces a window when it is activated. A dialog shown again at once after
+    the message box of a wrong answer is activated once on its way back, not also for the moment
+    between the box closing and the showing ending."""
+
+    def act(self, action):
+        if action[0] == "type":
+            self.app.type(action[1])
+        else:
+            self.app.key(*action[1:])
+
+    def activations_of(self, title, wrong, message):
+        """How often `title` is activated from the wrong answer until it is shown and activated
+        again. Listening starts first, as a screen reader listens from its start: Qt puts a new
+        listener's filter ahead of the program's own."""
+        import pyatspi
+        from gi.repository import GLib
+
+        events = []
+        loop = GLib.MainLoop()
+
+        def heard(event):
+            try:
+                events.append((event.type, event.source.name))
+            except Exception:  # an object gone by now: a message box closing
+                events.append((event.type, None))
+            showings = [i for i, e in enumerate(events) if e == ("object:state-changed:showing", title)]
+            if showings and ("window:activate", title) in events[showings[-1] :]:
+                loop.quit()
+
+        kinds = ("window:activate", "object:state-changed:showing")
+        pyatspi.Registry.registerEventListener(heard, *kinds)
+        self.addCleanup(pyatspi.Registry.deregisterEventListener, heard, *kinds)
+        for step in wrong:
+            self.act(step)
+        self.app.wait_for_message(message)
+        GLib.timeout_add_seconds(30, loop.quit)  # safety net
+        GLib.idle_add(lambda: self.app.key("Return") and False)
+        loop.run()
+        return events.count(("window:activate", title))
+
+    def test_a_dialog_shown_again_is_announced_once(self):
+        for what, title, steps, wrong, message in RETRIES:
+            with self.subTest(what):
+                self.app = start_app(self, session, empty_workdir(self))
+                self.app.wait_for_window("Der Velmorant", where=lambda window: "Ja, klar!" in window.buttons)
+                self.app.key("Return")
+                self.app.wait_for_window("Passworteingabe")
+                for step in steps:
+                    self.act(step)
+                self.app.wait_for_window(title)
+                self.assertEqual(self.activations_of(title, wrong, message), 1)
+                self.app.stop()
+
+
 if __name__ == "__main__":
     unittest.main()
