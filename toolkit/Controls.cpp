@@ -48,10 +48,12 @@ public:
 
 // A label as a screen reader knows it: by its whole text when it runs on in other labels, and a
 // line that goes on with another's text as part of that one's name (a label for it), so that
-// it is not read twice.
-class LabelAccessible : public QAccessibleWidget {
+// it is not read twice when the window appears. Its text, which reading the window line by line
+// reads, is its own line.
+class LabelAccessible : public TextAccessible {
 public:
-    explicit LabelAccessible(Label* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    explicit LabelAccessible(Label* label) : TextAccessible(label, QAccessible::StaticText) {}
+    using TextAccessible::text;
 
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
@@ -72,6 +74,9 @@ public:
                 {QAccessible::queryAccessibleInterface(label()->continues()), QAccessible::Labelled});
         return relations;
     }
+
+protected:
+    QString readable() const override { return label()->text(); }
 
 private:
     const Label* label() const { return static_cast<const Label*>(widget()); }
