@@ -327,7 +327,7 @@ class AccessibilityWalkTest(unittest.TestCase):
         self.check_window("Velmorant", where=lambda window: window.fields == ["Erika", "Mustermann"])
         self.app.key("alt+d")  # print, with no printer: the error box over the sheet
         text = self.app.wait_for_message()
-        self.assertIn("Standarddrucker", text)
+        self.assertIn("Der Druckdienst CUPS ist nicht erreichbar", text)  # nothing listens there
         error_box = self.check_window("Der Velmorant", where=lambda window: window.text == text)
         self.assertIn(("image", "Fehler"), [(node.role, node.name) for node in error_box.nodes])
         self.assertEqual((error_box.focus.name, error_box.focus.description), ("OK", "Fehler"))
@@ -345,6 +345,54 @@ class AccessibilityWalkTest(unittest.TestCase):
         every_window = {"Der Velmorant", "Info", "Passworteingabe", "Velmorant", "Urkunde", "Larvinor e.V."}
         every_window |= {CONGRATULATIONS, *HIDDEN_LISTS.values(), *(caption(n) for n in range(1, 16))}
         self.assertEqual(set(self.walked), every_window)
+
+
+# Lines as the eye reads them in a list, with the start of the text a screen reader announces there.
+LINES = {
+    "Die Passwörter": [("Frage 2:", "Frage 2: Kuckucksei1965"), ("Kuckucksei1965", "Kuckucksei1965")],
+    "Thanx to...": [
+        ("Dank an...", "Dank an..."),
+        ("Jörg E. und Uli S.)", "Jörg E. und Uli S.)"),
+        ("Die Velmorant-User der ersten Generation (Bernd W., Kathi R., Hans-", WHOLE_TEXTS["Thanx to..."]),
+    ],
+}
+
+
+class LineByLineTest(unittest.TestCase):
+    """Reading a window line by line (flat review), a screen reader reads each label's own text;
+    a text that runs on over several labels is the first one's name, announced whole when the
+    window appears. Every text is German to it, and the thanks list's heading, too short to be
+    announced as a label, is part of the list's description."""
+
+    def test_lists_read_line_by_line_in_german(self):
+        app = start_app(self, session, empty_workdir(self))
+        app.wait_for_window("Der Velmorant", where=lambda window: "Ja, klar!" in window.buttons)
+        app.key("Return")
+        for code, title in (("opentheGATE", "Die Passwörter"), ("merci", "Thanx to...")):
+            with self.subTest(title):
+                app.wait_for_window("Passworteingabe", where=lambda window: window.fields == [""])
+                app.type(code)
+                app.key("Return")
+                app.wait_for_window(title)
+                (window,) = [w for w in app._accessible if w is not None and w.name == title]
+                labels = {}
+
+                def walk(node):
+                    for child in children(node):
+                        if child.getRoleName() == "label":
+                            text = child.queryText()
+                            line = text.getText(0, text.characterCount)
+                            labels[line] = (child.name, text.getAttributeRun(0, False))
+                        walk(child)
+
+                walk(window)
+                for line, name in LINES[title]:
+                    self.assertTrue(labels[line][0].startswith(name), (line, labels[line][0]))
+                for line, (_name, run) in labels.items():
+                    self.assertEqual((run[0], run[1], run[2]), (["language:de"], 0, len(line)), line)
+                if title == "Thanx to...":
+                    self.assertEqual(window.description, "Dank an...")
+                app.key("Return")
 
 
 # Retries that show their dialog again at once after a message box: how to get there, what to do
