@@ -222,8 +222,9 @@ QString TextAccessible::attributes(int offset, int* startOffset, int* endOffset)
 }
 
 QRect TextAccessible::characterRect(int offset) const {
-    const QString shown = readable();
-    if (offset < 0 || offset >= shown.size())
+    const QString shown = readable().mid(unshown());
+    offset = std::max(offset - unshown(), 0); // what is read but not drawn: where the text starts
+    if (offset >= shown.size())
         return QRect();
     const QFontMetrics metrics(widget()->font());
     const QRect contents = widget()->contentsRect();
@@ -236,11 +237,12 @@ int TextAccessible::offsetAtPoint(const QPoint& point) const {
     const QPoint local = widget()->mapFromGlobal(point);
     if (!widget()->rect().contains(local))
         return -1;
-    const QString shown = readable();
+    const QString shown = readable().mid(unshown());
     const QFontMetrics metrics(widget()->font());
     const int x = local.x() - widget()->contentsRect().left();
-    int offset = 0;
-    while (offset < shown.size() && metrics.horizontalAdvance(shown.left(offset + 1)) <= x)
+    int offset = unshown();
+    while (offset - unshown() < shown.size() &&
+           metrics.horizontalAdvance(shown.left(offset - unshown() + 1)) <= x)
         ++offset;
     return offset;
 }
