@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLocale>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
@@ -40,6 +41,10 @@ Application::Application(const QString& title, const QIcon& icon) : title_(title
     installStyle();
     installFontSubstitutes();
     installGermanQtStrings();
+    // The program's texts are German, and Qt tells a screen reader so as the application's
+    // locale. Nothing of the program formats by Qt's locale (the printed date follows the C
+    // library's), so this changes only what the screen reader learns.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 }
 
 Application::~Application() {

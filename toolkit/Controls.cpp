@@ -48,10 +48,13 @@ public:
 
 // A label as a screen reader knows it: by its whole text when it runs on in other labels, and a
 // line that goes on with another's text as part of that one's name (a label for it), so that
-// it is not read twice.
-class LabelAccessible : public QAccessibleWidget {
+// it is not read twice when the window appears. Its text, which reading the window line by line
+// reads, is its own line; a text that starts in a group box has the box's caption ahead of it
+// there too, as a box with controls in it has no line of its own in that reading.
+class LabelAccessible : public TextAccessible {
 public:
-    explicit LabelAccessible(Label* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    explicit LabelAccessible(Label* label) : TextAccessible(label, QAccessible::StaticText) {}
+    using TextAccessible::text;
 
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
@@ -73,8 +76,16 @@ public:
         return relations;
     }
 
+protected:
+    QString readable() const override { return caption() + label()->text(); }
+    int unshown() const override { return int(caption().size()); }
+
 private:
     const Label* label() const { return static_cast<const Label*>(widget()); }
+    QString caption() const {
+        const auto* group = qobject_cast<const QGroupBox*>(widget()->parent());
+        return group && label()->startsText() ? group->title().simplified() + u' ' : QString();
+    }
 };
 
 // Some questions lay their options over a group box on the form instead of into it. To a screen

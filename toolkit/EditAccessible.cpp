@@ -1,6 +1,7 @@
-// Edit field to a screen reader. Qt's own line edit never answers a word or sentence question at
-// the end of its text (it loops there for good), and gives each character a text attribute run
-// of its own, so a screen reader that builds the line from the runs drops the last letter.
+// Text to a screen reader. Qt's own line edit never answers a word or sentence question at the end
+// of its text (it loops there for good), and gives each character a text attribute run of its
+// own, so a screen reader that builds the line from the runs drops the last letter; Qt's label has
+// no text interface at all, so its text carries no language.
 #include "toolkit/EditAccessible.h"
 
 #include "toolkit/Edit.h"
@@ -74,18 +75,14 @@ Span unitAt(const QString& text, int offset, QAccessible::TextBoundaryType type)
     return {start, int(finder.position())};
 }
 
-class EditAccessible : public QAccessibleWidget,
-                       public QAccessibleTextInterface,
-                       public QAccessibleEditableTextInterface {
+class EditAccessible : public TextAccessible, public QAccessibleEditableTextInterface {
 public:
-    explicit EditAccessible(Edit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
+    explicit EditAccessible(Edit* edit) : TextAccessible(edit, QAccessible::EditableText) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface*>(this);
         if (type == QAccessible::EditableTextInterface)
             return static_cast<QAccessibleEditableTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
+        return TextAccessible::interface_cast(type);
     }
 
     QAccessible::State state() const override {
@@ -102,6 +99,7 @@ public:
             return masked() ? QString(edit()->text().size(), u'*') : edit()->text();
         return QAccessibleWidget::text(kind);
     }
+    using TextAccessible::text;
     void setText(QAccessible::Text kind, const QString& text) override {
         if (kind == QAccessible::Value)
             edit()->setText(text); // as typed: the length limit applies
@@ -109,41 +107,7 @@ public:
             QAccessibleWidget::setText(kind, text);
     }
 
-    // --- text ------------------------------------------------------------------------------
-
-    QString text(int startOffset, int endOffset) const override {
-        return masked() ? QString() : edit()->text().mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return int(edit()->text().size()); }
-
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
-                         int* endOffset) const override {
-        return answer(offset, startOffset, endOffset,
-                      [&](const QString& text, int at) { return unitAt(text, at, type); });
-    }
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
-                             int* endOffset) const override {
-        return answer(offset, startOffset, endOffset, [&](const QString& text, int at) {
-            const Span here = unitAt(text, at, type);
-            return here.start > 0 ? unitAt(text, here.start - 1, type) : Span{0, 0};
-        });
-    }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
-                            int* endOffset) const override {
-        return answer(offset, startOffset, endOffset, [&](const QString& text, int at) {
-            const Span here = unitAt(text, at, type);
-            const int length = int(text.size());
-            return here.end < length ? unitAt(text, here.end, type) : Span{length, length};
-        });
-    }
-
-    QString attributes(int offset, int* startOffset, int* endOffset) const override {
-        const int length = characterCount();
-        const bool inside = offset >= 0 && offset <= length;
-        *startOffset = inside ? 0 : -1;
-        *endOffset = inside ? length : -1;
-        return QString();
-    }
+    // --- caret and selection -------------------------------------------------------------------
 
     int cursorPosition() const override { return edit()->cursorPosition(); }
     void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
@@ -204,26 +168,107 @@ public:
         edit()->setText(edit()->text().replace(startOffset, endOffset - startOffset, text));
     }
 
+protected:
+    QString readable() const override { return edit()->text(); }
+    bool masked() const override { return edit()->echoMode() != QLineEdit::Normal; }
+
 private:
     Edit* edit() const { return static_cast<Edit*>(widget()); }
-    bool masked() const { return edit()->echoMode() != QLineEdit::Normal; }
-
-    // A text question at `offset` (-2: the caret) answered by `find` on the field's text; a
-    // masked field answers none.
-    template <typename Find> QString answer(int offset, int* startOffset, int* endOffset, Find find) const {
-        const QString text = edit()->text();
-        if (offset == -2)
-            offset = edit()->cursorPosition();
-        if (masked() || offset < 0 || offset > text.size()) {
-            *startOffset = *endOffset = -1;
-            return QString();
-        }
-        const Span span = find(text, offset);
-        *startOffset = span.start;
-        *endOffset = span.end;
-        return text.mid(span.start, span.end - span.start);
-    }
 };
+
+} // namespace
+
+void* TextAccessible::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QString TextAccessible::text(int startOffset, int endOffset) const {
+    return masked() ? QString() : readable().mid(startOffset, endOffset - startOffset);
+}
+
+int TextAccessible::characterCount() const {
+    return int(readable().size());
+}
+
+QString TextAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                                     int* endOffset) const {
+    return answer(offset, startOffset, endOffset,
+                  [&](const QString& text, int at) { return unitAt(text, at, type); });
+}
+
+QString TextAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                                         int* endOffset) const {
+    return answer(offset, startOffset, endOffset, [&](const QString& text, int at) {
+        const Span here = unitAt(text, at, type);
+        return here.start > 0 ? unitAt(text, here.start - 1, type) : Span{0, 0};
+    });
+}
+
+QString TextAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                                        int* endOffset) const {
+    return answer(offset, startOffset, endOffset, [&](const QString& text, int at) {
+        const Span here = unitAt(text, at, type);
+        const int length = int(text.size());
+        return here.end < length ? unitAt(text, here.end, type) : Span{length, length};
+    });
+}
+
+// Every text of the program is German: a screen reader picks a German voice for it, whatever the
+// language of the desktop.
+QString TextAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
+    const int length = characterCount();
+    const bool inside = offset >= 0 && offset <= length;
+    *startOffset = inside ? 0 : -1;
+    *endOffset = inside ? length : -1;
+    return inside ? u"language:de;"_s : QString();
+}
+
+QRect TextAccessible::characterRect(int offset) const {
+    const QString shown = readable().mid(unshown());
+    offset = std::max(offset - unshown(), 0); // what is read but not drawn: where the text starts
+    if (offset >= shown.size())
+        return QRect();
+    const QFontMetrics metrics(widget()->font());
+    const QRect contents = widget()->contentsRect();
+    const QRect rect(contents.left() + metrics.horizontalAdvance(shown.left(offset)), contents.top(),
+                     metrics.horizontalAdvance(shown.mid(offset, 1)), metrics.height());
+    return QRect(widget()->mapToGlobal(rect.topLeft()), rect.size());
+}
+
+int TextAccessible::offsetAtPoint(const QPoint& point) const {
+    const QPoint local = widget()->mapFromGlobal(point);
+    if (!widget()->rect().contains(local))
+        return -1;
+    const QString shown = readable().mid(unshown());
+    const QFontMetrics metrics(widget()->font());
+    const int x = local.x() - widget()->contentsRect().left();
+    int offset = unshown();
+    while (offset - unshown() < shown.size() &&
+           metrics.horizontalAdvance(shown.left(offset - unshown() + 1)) <= x)
+        ++offset;
+    return offset;
+}
+
+// A text question at `offset` (-2: the caret) answered by `find` on the text; a masked text
+// answers none.
+template <typename Find>
+QString TextAccessible::answer(int offset, int* startOffset, int* endOffset, Find find) const {
+    const QString text = readable();
+    if (offset == -2)
+        offset = cursorPosition();
+    if (masked() || offset < 0 || offset > text.size()) {
+        *startOffset = *endOffset = -1;
+        return QString();
+    }
+    const Span span = find(text, offset);
+    *startOffset = span.start;
+    *endOffset = span.end;
+    return text.mid(span.start, span.end - span.start);
+}
+
+namespace {
 
 // A notification with no widget: an object of the field that a screen reader learns of only
 // when it appears.

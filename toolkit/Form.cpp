@@ -8,6 +8,7 @@
 #include "toolkit/Placement.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QBackingStore>
 #include <QCloseEvent>
 #include <QImage>
@@ -74,6 +75,28 @@ void Form::prepareFirstShowing() {
     QImage scratch(size() * ratio, QImage::Format_RGB32);
     scratch.setDevicePixelRatio(ratio);
     render(&scratch);
+}
+
+void Form::setModalResult(ModalResult result) {
+    modalResult_ = result;
+    // A message box the ending handler shows gives the form back its activation when it closes,
+    // and a screen reader announces the form then and again when it is shown next (a retry).
+    // Installed now, the filter comes before the screen reader's and keeps that activation from
+    // it: each showing is announced once.
+    if (result != ModalResult::None && showingModally_)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event) {
+    // The form is activated all the same, by the event as the program's own, which the screen
+    // reader's filter passes over.
+    if (watched == this && event->type() == QEvent::WindowActivate && event->spontaneous()) {
+        QCoreApplication::sendEvent(watched, event);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void Form::done(int result) {
@@ -172,6 +195,7 @@ void Form::showEvent(QShowEvent* event) {
 
 void Form::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
+    qApp->removeEventFilter(this);
     // A hidden form keeps no picture of itself: the next showing repaints it whole anyway, and
     // two dozen forms' back buffers would otherwise stay in memory for the whole run.
     if (!event->spontaneous() && isWindow())

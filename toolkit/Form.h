@@ -43,7 +43,8 @@ public:
     ModalResult showModal();
     bool isShowingModally() const { return showingModally_; }
 
-    void setModalResult(ModalResult result) { modalResult_ = result; }
+    // A result other than None ends the showing once the handler that set it has run.
+    void setModalResult(ModalResult result);
     void done(int result) override;
 
     // The button Enter presses when the focus is not on a button, and the one Escape presses.
@@ -84,6 +85,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool isMainForm() const;

@@ -153,6 +153,8 @@ private Q_SLOTS:
     void spokenTexts_data();
     void spokenTexts();
     void certificateIsOneSentence();
+    void textsReadLineByLine_data();
+    void textsReadLineByLine();
     void oversizedWindowsStayOnScreen();
 };
 
@@ -705,6 +707,7 @@ void Controls::spokenTexts_data() {
          u"Die Velmorant-User der ersten Generation (Bernd W., Kathi R., Hans-Jörg E. und Uli S.) die den Test "
          u"als erste weitergeschick und damit die Verbreitung des Velmorant überhaupt erst ausgelöst haben"_s);
     name("thanks, on its own", p.Fthanx->Label4, u"Alle Leute, die den Velmorant auf ihre Homepage gestellt haben"_s);
+    said("thanks, its heading", p.Fthanx.get(), u"Dank an..."_s);
     said("certificate, how to leave", p.FUrkunde->Image1, u"Mit Alt+F4 schließen Sie die Urkunde."_s);
     // clang-format on
 }
@@ -717,6 +720,49 @@ void Controls::spokenTexts() {
     QFETCH(int, kind);
     QFETCH(QString, spoken);
     QCOMPARE(QAccessible::queryAccessibleInterface(object)->text(QAccessible::Text(kind)), spoken);
+}
+
+void Controls::textsReadLineByLine_data() {
+    QTest::addColumn<QWidget*>("control");
+    QTest::addColumn<QString>("line");
+    Velmorant& p = *program;
+    p.FFrage10->EMorlak->setText(u"Hans-Jörg"_s);
+    // clang-format off
+    QTest::newRow("a row's question") << static_cast<QWidget*>(p.FAllPws->L10) << u"Frage 2:"_s;
+    QTest::newRow("a row's value") << static_cast<QWidget*>(p.FAllPws->Label6) << u"Kuckucksei1965"_s;
+    QTest::newRow("a line going on") << static_cast<QWidget*>(p.Fthanx->Label19) << u"Jörg E. und Uli S.)"_s;
+    QTest::newRow("a line on its own") << static_cast<QWidget*>(p.Fthanx->Label20) << u"Dank an..."_s;
+    QTest::newRow("a box's first line") << static_cast<QWidget*>(p.FFrage13->Label6) << u"Achtung! Um Rechtschreibfehler zu"_s;
+    QTest::newRow("a box's next line") << static_cast<QWidget*>(p.FFrage13->Label7) << u"vermeiden, geben Sie das"_s;
+    QTest::newRow("an edit field") << static_cast<QWidget*>(p.FFrage10->EMorlak) << u"Hans-Jörg"_s;
+    // clang-format on
+}
+
+// Reading a window line by line, a screen reader reads each label's own line (the whole text that
+// runs on is its name, read when the window appears; a group box's caption ahead of its first
+// line), by word up to its end, where the line is drawn, and in German, as it reads an edit field.
+void Controls::textsReadLineByLine() {
+    QFETCH(QWidget*, control);
+    QFETCH(QString, line);
+    control->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(control->window()));
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(control)->textInterface();
+    QVERIFY(text);
+    const int length = int(line.size());
+    QCOMPARE(text->text(0, text->characterCount()), line);
+    int start = -7, end = -7;
+    const QString lastWord = text->textAtOffset(length, QAccessible::WordBoundary, &start, &end);
+    QVERIFY(!lastWord.isEmpty());
+    QCOMPARE(lastWord, line.mid(start));
+    QCOMPARE(end, length);
+    for (int offset = 0; offset <= length; ++offset) {
+        QCOMPARE(text->attributes(offset, &start, &end), u"language:de;"_s);
+        QCOMPARE((QPair<int, int>(start, end)), (QPair<int, int>(0, length)));
+    }
+    const QRect drawn(control->mapToGlobal(QPoint(0, 0)), control->size());
+    QVERIFY(drawn.contains(text->characterRect(0)));
+    QVERIFY(drawn.contains(text->characterRect(length - 1)));
+    control->window()->hide();
 }
 
 // The certificate is read as one sentence, from the name filled in when it is shown to place and

@@ -347,5 +347,122 @@ class AccessibilityWalkTest(unittest.TestCase):
         self.assertEqual(set(self.walked), every_window)
 
 
+# Lines as the eye reads them in a list, with the start of the text a screen reader announces there.
+LINES = {
+    "Die Passwörter": [("Frage 2:", "Frage 2: Kuckucksei1965"), ("Kuckucksei1965", "Kuckucksei1965")],
+    "Thanx to...": [
+        ("Dank an...", "Dank an..."),
+        ("Jörg E. und Uli S.)", "Jörg E. und Uli S.)"),
+        ("Die Velmorant-User der ersten Generation (Bernd W., Kathi R., Hans-", WHOLE_TEXTS["Thanx to..."]),
+    ],
+}
+
+
+class LineByLineTest(unittest.TestCase):
+    """Reading a window line by line (flat review), a screen reader reads each label's own text;
+    a text that runs on over several labels is the first one's name, announced whole when the
+    window appears. Every text is German to it, and the thanks list's heading, too short to be
+    announced as a label, is part of the list's description."""
+
+    def test_lists_read_line_by_line_in_german(self):
+        app = start_app(self, session, empty_workdir(self))
+        app.wait_for_window("Der Velmorant", where=lambda window: "Ja, klar!" in window.buttons)
+        app.key("Return")
+        for code, title in (("opentheGATE", "Die Passwörter"), ("merci", "Thanx to...")):
+            with self.subTest(title):
+                app.wait_for_window("Passworteingabe", where=lambda window: window.fields == [""])
+                app.type(code)
+                app.key("Return")
+                app.wait_for_window(title)
+                (window,) = [w for w in app._accessible if w is not None and w.name == title]
+                labels = {}
+
+                def walk(node):
+                    for child in children(node):
+                        if child.getRoleName() == "label":
+                            text = child.queryText()
+                            line = text.getText(0, text.characterCount)
+                            labels[line] = (child.name, text.getAttributeRun(0, False))
+                        walk(child)
+
+                walk(window)
+                for line, name in LINES[title]:
+                    self.assertTrue(labels[line][0].startswith(name), (line, labels[line][0]))
+                for line, (_name, run) in labels.items():
+                    self.assertEqual((run[0], run[1], run[2]), (["language:de"], 0, len(line)), line)
+                if title == "Thanx to...":
+                    self.assertEqual(window.description, "Dank an...")
+                app.key("Return")
+
+
+# Retries that show their dialog again at once after a message box: how to get there, what to do
+# wrong, and the message.
+RETRIES = [
+    ("jump-code dialog", "Passworteingabe", [], [("type", "falsch"), ("key", "Return")], "Falsches Passwort!"),
+    (
+        "question 2",
+        caption(2),
+        [("type", JUMP_CODES[2]), ("key", "Return")],
+        [("key", "Down", "Down", "Down", "Down", "Return")],
+        "Na ja, wenigstens das Land hat noch gestimmt... Ich geb Ihnen noch `ne Chance!",
+    ),
+]
+
+
+class AnnouncedOnceTest(unittest.TestCase):
+    """A screen reader announces a window when it is activated. A dialog shown again at once after
+    the message box of a wrong answer is activated once on its way back, not also for the moment
+    between the box closing and the showing ending."""
+
+    def act(self, action):
+        if action[0] == "type":
+            self.app.type(action[1])
+        else:
+            self.app.key(*action[1:])
+
+    def activations_of(self, title, wrong, message):
+        """How often `title` is activated from the wrong answer until it is shown and activated
+        again. Listening starts first, as a screen reader listens from its start: Qt puts a new
+        listener's filter ahead of the program's own."""
+        import pyatspi
+        from gi.repository import GLib
+
+        events = []
+        loop = GLib.MainLoop()
+
+        def heard(event):
+            try:
+                events.append((event.type, event.source.name))
+            except Exception:  # an object gone by now: a message box closing
+                events.append((event.type, None))
+            showings = [i for i, e in enumerate(events) if e == ("object:state-changed:showing", title)]
+            if showings and ("window:activate", title) in events[showings[-1] :]:
+                loop.quit()
+
+        kinds = ("window:activate", "object:state-changed:showing")
+        pyatspi.Registry.registerEventListener(heard, *kinds)
+        self.addCleanup(pyatspi.Registry.deregisterEventListener, heard, *kinds)
+        for step in wrong:
+            self.act(step)
+        self.app.wait_for_message(message)
+        GLib.timeout_add_seconds(30, loop.quit)  # safety net
+        GLib.idle_add(lambda: self.app.key("Return") and False)
+        loop.run()
+        return events.count(("window:activate", title))
+
+    def test_a_dialog_shown_again_is_announced_once(self):
+        for what, title, steps, wrong, message in RETRIES:
+            with self.subTest(what):
+                self.app = start_app(self, session, empty_workdir(self))
+                self.app.wait_for_window("Der Velmorant", where=lambda window: "Ja, klar!" in window.buttons)
+                self.app.key("Return")
+                self.app.wait_for_window("Passworteingabe")
+                for step in steps:
+                    self.act(step)
+                self.app.wait_for_window(title)
+                self.assertEqual(self.activations_of(title, wrong, message), 1)
+                self.app.stop()
+
+
 if __name__ == "__main__":
     unittest.main()

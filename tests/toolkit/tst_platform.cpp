@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+#include <clocale>
 #include <memory>
 
 using namespace toolkit;
@@ -55,6 +56,15 @@ private Q_SLOTS:
         // An English-speaking user: Qt's strings must be German all the same.
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         app_ = std::make_unique<Application>(u"Der Velmorant"_s, QIcon());
+    }
+
+    // A screen reader learns from the application's locale that its texts are German, whatever the
+    // user's; the C library's locale, by which the certificate's date is written, stays the user's.
+    void localeIsGermanForTheScreenReaderOnly() {
+        QCOMPARE(QLocale().name(), u"de_DE"_s);
+        const QByteArray user = qgetenv("LC_ALL");
+        QVERIFY(!user.isEmpty());
+        QCOMPARE(QByteArray(std::setlocale(LC_TIME, nullptr)), user);
     }
 
     void editContextMenuIsGerman() {
