@@ -78,6 +78,7 @@ TFVelmorant::TFVelmorant(QuizState& state, Velmorant& program)
     BBJa    = new Button(this, ButtonKind::Yes, u"&Ja, klar!"_s, {24, 240, 153, 25});
     BBNein  = new Button(this, ButtonKind::No, u"&Nein, lieber doch nicht!"_s, {200, 240, 153, 25});
     // clang-format on
+    Label7->runsOnIn({Label8, Label9, Label10});
     setHint(BBJa, u"Klicken Sie hier, wenn Sie sich sym-Badisch fühlen"_s);
     setHint(BBNein, u"Klicken Sie hier, wenn Sie sich unsym-Badisch fühlen"_s);
     setTabOrder(this, {BBJa, BBNein});

@@ -1,6 +1,9 @@
 // Labels, pictures, group boxes, check boxes and radio buttons.
 #include "toolkit/Controls.h"
 
+#include "toolkit/Edit.h"
+#include "toolkit/EditAccessible.h"
+
 #include <QAccessibleWidget>
 #include <QIcon>
 #include <QImageReader>
@@ -57,6 +60,12 @@ public:
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
     relations(QAccessible::Relation match) const override {
         auto relations = QAccessibleWidget::relations(match);
+        // A text that starts in a group box carries the box's caption itself.
+        if (label()->startsText())
+            relations.removeIf([this](const auto& relation) {
+                return relation.second == QAccessible::Label &&
+                       relation.first->object() == widget()->parent();
+            });
         if ((match & QAccessible::Labelled) && label()->continues())
             relations.append(
                 {QAccessible::queryAccessibleInterface(label()->continues()), QAccessible::Labelled});
@@ -129,18 +138,20 @@ QAccessibleInterface* controlAccessible(const QString& className, QObject* objec
         return new PictureAccessible(static_cast<Picture*>(object));
     if (className == QLatin1String(RadioButton::staticMetaObject.className()))
         return new RadioButtonAccessible(static_cast<RadioButton*>(object));
+    if (className == QLatin1String(Edit::staticMetaObject.className()))
+        return editAccessible(static_cast<Edit*>(object));
     return nullptr;
 }
 
-// Before the first label, picture or radio button answers a screen reader.
+} // namespace
+
+// Before the first label, picture, radio button or edit field answers a screen reader.
 void installControlAccessibles() {
     [[maybe_unused]] static const bool installed = [] {
         QAccessible::installFactory(controlAccessible);
         return true;
     }();
 }
-
-} // namespace
 
 Label::Label(QWidget* parent, QPoint topLeft, const QString& text, const std::optional<Font>& font)
     : QLabel(parent) {
@@ -155,6 +166,11 @@ Label::Label(QWidget* parent, QPoint topLeft, const QString& text, const std::op
 void Label::setCaption(const QString& text) {
     setText(text);
     adjustSize();
+    // The whole text has changed with this line.
+    if (continues_) {
+        QAccessibleEvent changed(continues_, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void Label::runsOnIn(std::initializer_list<Label*> continuations) {
@@ -164,10 +180,16 @@ void Label::runsOnIn(std::initializer_list<Label*> continuations) {
     }
 }
 
+bool Label::startsText() const {
+    return !continuations_.isEmpty();
+}
+
 QString Label::wholeText() const {
-    if (continuations_.isEmpty())
+    if (!startsText())
         return text();
     QString whole = text().simplified();
+    if (const auto* group = qobject_cast<const QGroupBox*>(parent()))
+        whole.prepend(group->title().simplified() + u' ');
     for (const Label* line : continuations_) {
         const QString next = line->text().simplified();
         // A word broken at the line's end is one word again; a hyphen before a capital is part of

@@ -26,10 +26,14 @@ public:
     // A text that runs on over the labels of the next lines is read whole by a screen reader,
     // from this label (words broken at a line's end joined again, unless an accessible name says
     // it otherwise); the lines that go on with it are not read again on their own. Screen
-    // readers leave out short lines of a dialog, taking them for the captions of fields.
+    // readers leave out short lines of a dialog, taking them for the captions of fields, and the
+    // lines in a group box, taking them for parts of the box: a text that runs on in a group box
+    // is read with the box's caption ahead of it.
     void runsOnIn(std::initializer_list<Label*> continuations);
     // The whole text, as a screen reader reads it from here.
     QString wholeText() const;
+    // Whether a text that runs on over other labels starts here.
+    bool startsText() const;
     // The label whose text this line goes on with, if any.
     Label* continues() const { return continues_; }
 
@@ -113,6 +117,9 @@ private:
 
     Handler click_;
 };
+
+// Makes the toolkit's own accessibles known to Qt; each control calls it before it is shown.
+void installControlAccessibles();
 
 // Sets the hint shown as a tool tip while the mouse rests on the control.
 void setHint(QWidget* control, const QString& hint);

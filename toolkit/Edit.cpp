@@ -1,6 +1,8 @@
 // Edit field with a length limit that cuts insertions only.
 #include "toolkit/Edit.h"
 
+#include "toolkit/Controls.h"
+
 #include <QKeyEvent>
 #include <QValidator>
 #include <limits>
@@ -40,6 +42,7 @@ private:
 
 Edit::Edit(QWidget* parent, const QRect& geometry) : QLineEdit(parent), guard_(new LengthGuard(this)) {
     setGeometry(geometry);
+    installControlAccessibles();
     // Qt's own limit (32767) would cut long pastes; the guard below does all limiting.
     QLineEdit::setMaxLength(std::numeric_limits<int>::max());
     setValidator(guard_);

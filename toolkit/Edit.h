@@ -30,6 +30,9 @@ public:
 
     void setPasswordChar(bool masked) { setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal); }
 
+    // Where the insertion point is drawn, for a screen reader that asks where a character is.
+    QRect caretRect() const { return cursorRect(); }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 

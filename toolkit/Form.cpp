@@ -7,12 +7,28 @@
 #include "toolkit/MessageBox.h"
 #include "toolkit/Placement.h"
 
+#include <QAccessible>
 #include <QBackingStore>
 #include <QCloseEvent>
 #include <QImage>
 #include <QKeyEvent>
 
 namespace toolkit {
+
+namespace {
+
+// A screen reader keeps the states it read of a window while the window was hidden, and Qt 6.4
+// tells it of no change but "showing" when the window is shown: reading the window whole would
+// find nothing on it. At its first showing the form and its controls meet the screen reader as
+// new objects, with the states they have now.
+void renewAccessibles(QWidget* widget) {
+    for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        renewAccessibles(child);
+    if (QAccessibleInterface* known = QAccessible::queryAccessibleInterface(widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
+}
+
+} // namespace
 
 Form::Form(const QString& caption, QSize clientSize, const Font& font, Frame frame) : frame_(frame) {
     setWindowTitle(caption);
@@ -86,6 +102,17 @@ void Form::setTabOrder(QWidget* container, const QList<QWidget*>& controls) {
     tabOrders_[container] = controls;
 }
 
+void Form::setIntroduction(const QStringList& texts) {
+    QStringList sentences;
+    for (const QString& text : texts) {
+        QString sentence = text.simplified();
+        if (!sentence.isEmpty() && sentence.back().isLetterOrNumber())
+            sentence += u'.';
+        sentences << sentence;
+    }
+    setAccessibleDescription(sentences.join(u' '));
+}
+
 void Form::closeForm() {
     if (isMainForm()) {
         if (Application* app = Application::instance())
@@ -131,6 +158,7 @@ void Form::showEvent(QShowEvent* event) {
         return;
     if (!shownBefore_) {
         shownBefore_ = true;
+        renewAccessibles(this);
         applyTabOrder();
         centreOnScreen(this, outerSize_);
         if (QWidget* first = firstTabStop())

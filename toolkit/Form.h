@@ -72,6 +72,11 @@ public:
     // and should not keep the player from seeing the form.
     void whenDrawn(Handler handler);
 
+    // What a screen reader says of the form when it appears, after the form's longer lines: what
+    // it leaves out there (a short topic, a question in a group box's caption) and how the form is
+    // used. Each text is a sentence of its own.
+    void setIntroduction(const QStringList& texts);
+
     // Keyboard order of the controls inside one container (the form or a group box).
     void setTabOrder(QWidget* container, const QList<QWidget*>& controls);
 

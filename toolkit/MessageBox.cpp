@@ -28,10 +28,13 @@ public:
         // Wrap long texts at half the screen width.
         if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
             label->setMaximumWidth(screenArea().width() / 2);
-        // A screen reader names the error icon instead of announcing a nameless picture.
+        // A screen reader names the error icon instead of announcing a nameless picture, and says
+        // with the box what the icon shows.
         auto* iconLabel = findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
-        if (iconLabel && icon == QMessageBox::Critical)
+        if (iconLabel && icon == QMessageBox::Critical) {
             iconLabel->setAccessibleName(QStringLiteral("Fehler"));
+            setAccessibleDescription(iconLabel->accessibleName());
+        }
     }
 
 protected:

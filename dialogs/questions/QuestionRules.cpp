@@ -21,6 +21,14 @@ int32_t nextStep(int number) {
     return number == 15 ? Step::Glueckwunsch : number + 1;
 }
 
+void introduce(toolkit::Form* question, const toolkit::Label* heading, const toolkit::Label* topic,
+               const QString& choice) {
+    QStringList texts{heading->text().simplified() + u' ' + topic->text().simplified()};
+    if (!choice.isEmpty())
+        texts << choice << u"Wählen Sie Ihre Antwort mit den Pfeiltasten."_s;
+    question->setIntroduction(texts);
+}
+
 bool wrongAnswerEndsTest(uint16_t& versuche) {
     if (versuche >= 2)
         return true;

@@ -5,7 +5,9 @@
 
 #include "dialogs/QuizState.h"
 #include "toolkit/Button.h"
+#include "toolkit/Controls.h"
 #include "toolkit/Edit.h"
+#include "toolkit/Form.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,6 +27,11 @@ int32_t nextStep(int number);
 // Questions 10 to 15 allow three tries: true when this wrong answer ends the test; otherwise
 // the try is counted.
 bool wrongAnswerEndsTest(uint16_t& versuche);
+
+// What a screen reader says of a question when it appears: its topic under the heading, and for
+// a choice of options the question, which is a group box's caption, and how to choose.
+void introduce(toolkit::Form* question, const toolkit::Label* heading, const toolkit::Label* topic,
+               const QString& choice = {});
 
 // After a change of a free-text answer: trims the field (writing back only a real change) and
 // enables OK while the field holds text.

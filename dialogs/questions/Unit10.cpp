@@ -26,6 +26,7 @@ TFFrage10::TFFrage10(QuizState& state) : Form(u"Frage 10 von 15"_s, {427, 274}),
     BtnAufgeben = new Button(this, ButtonKind::Cancel, u"&Aufgeben"_s, {312, 200, 89, 25});
     Label5      = new Label(this, {24, 248}, u"Passwort für Frage 10: Turnerbund1903"_s, jumpCode);
     // clang-format on
+    question_rules::introduce(this, Label6, Label7);
     Label1->runsOnIn({Label2, Label3});
     BtnOK->setEnabled(false);
     EMorlak->setAccessibleName(u"Antwort: Nachname des Revolutionärs"_s);

@@ -25,6 +25,7 @@ TFFrage11::TFFrage11(QuizState& state) : Form(u"Frage 11 von 15"_s, {423, 211}),
     BtnAufgeben = new Button(this, ButtonKind::Cancel, u"&Aufgeben"_s, {304, 144, 89, 25});
     Label6      = new Label(this, {32, 184}, u"Passwort für Frage 11: Hochmoorkranich"_s, jumpCode);
     // clang-format on
+    question_rules::introduce(this, Label1, Label2);
     applyFont(ESachsen, answer);
     BtnOK->setEnabled(false);
     ESachsen->setAccessibleName(u"Antwort: der Freistaat"_s);

@@ -26,6 +26,7 @@ TFFrage12::TFFrage12(QuizState& state) : Form(u"Frage 12 von 15"_s, {408, 221}),
     BBAufgeben = new Button(this, ButtonKind::Cancel, u"&Aufgeben"_s, {304, 160, 81, 25});
     Label6     = new Label(this, {16, 200}, u"Passwort für Frage 12: FlaggeBlauGelb"_s, jumpCode);
     // clang-format on
+    question_rules::introduce(this, Label4, Label5);
     Label1->runsOnIn({Label2, Label3});
     applyFont(EOffenburg, answer);
     BtnOK->setEnabled(false);

@@ -31,7 +31,9 @@ TFFrage13::TFFrage13(QuizState& state) : Form(u"Frage 13 von 15"_s, {459, 157}),
     BtnAufgeben = new Button(this, ButtonKind::Abort, u"&Aufgeben"_s, {360, 128, 81, 25});
     Label10     = new Label(this, {24, 136}, u"Passwort für Frage 13: Kirschbluete"_s, jumpCode);
     // clang-format on
+    question_rules::introduce(this, Label2, Label3);
     Label4->runsOnIn({Label5});
+    Label6->runsOnIn({Label7, Label8, Label9});
     applyFont(EDenken, answer);
     BtnOK->setEnabled(false);
     EDenken->setAccessibleName(u"Antwort: das fehlende Wort"_s);

@@ -46,6 +46,7 @@ TFFrage14::TFFrage14(QuizState& state) : Form(u"Frage 14 von 15"_s, {479, 322}),
     BtnAufgeben = new Button(this, ButtonKind::Abort, u"&Aufgeben"_s, {376, 256, 81, 25});
     Label13     = new Label(this, {8, 296}, u"Passwort für Frage 14: TheaterMannsfeld"_s, jumpCode);
     // clang-format on
+    question_rules::introduce(this, Label4, Label1);
     Label2->runsOnIn({Label3});
     Label6->runsOnIn({Label7, Label5, Label8, Label9, Label10});
     BtnOK->setEnabled(false);

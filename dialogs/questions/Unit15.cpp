@@ -33,6 +33,7 @@ TFFrage15::TFFrage15(QuizState& state) : Form(u"DIE LETZE FRAGE"_s, {470, 333}),
     BitBtn2  = new Button(this, ButtonKind::Abort, u"&Aufgeben"_s, {352, 272, 83, 25});
     Label11  = new Label(this, {16, 312}, u"Passwort für Frage 15: 5830264"_s, jumpCode);
     // clang-format on
+    question_rules::introduce(this, Label4, Label1);
     Label3->runsOnIn({Label5, Label7, Label6, Label8, Label9});
     applyFont(ERastatt, answer);
     BtnOK->setEnabled(false);

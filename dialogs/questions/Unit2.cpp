@@ -25,6 +25,7 @@ TFFrage2::TFFrage2(QuizState& state) : Form(u"Frage 2 von 15"_s, {379, 168}), st
     BitBtn2     = new Button(this, ButtonKind::Cancel, u"&Aufgeben"_s, {256, 120, 89, 25});
     Label3      = new Label(this, {16, 136}, u"Passwort für Frage 2: kuckucksei1965"_s, jumpCode);
     // clang-format on
+    introduce(this, Label2, Label1, RadioGroup1->title());
     BtnOK->setEnabled(false);
     setHint(BitBtn2, u"Klicken Sie hier, wenn Sie nicht weiter wissen"_s);
     setTabOrder(this, {RadioGroup1, RBBerlin, RBStuttgart, RBKarlsruhe, RBFreiburg, BitBtn2, BtnOK});

@@ -26,6 +26,7 @@ Tffrage3::Tffrage3(QuizState& state) : Form(u"Frage 3 von 15"_s, {407, 164}), st
     BtnAbbrechen  = new Button(this, ButtonKind::Abort, u"&Aufgeben"_s, {296, 104, 89, 25});
     Label3        = new Label(this, {24, 136}, u"Passwort für Frage 3: Stadttor"_s, jumpCode);
     // clang-format on
+    introduce(this, Label1, Label2, RadioGroup1->title());
     BtnOK->setEnabled(false);
     setHint(BtnAbbrechen, u"Kommens Sie bloß nicht auf die Idee, jetzt schon aufzugeben!"_s);
     setTabOrder(this, {RadioGroup1, RBDeutschland, RBBaden, RBFrankreich, RBSchwaben, BtnAbbrechen, BtnOK});

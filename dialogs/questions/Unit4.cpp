@@ -30,6 +30,7 @@ TFFrage4::TFFrage4(QuizState& state) : Form(u"Frage 4 von 15"_s, {383, 303}), st
     BBAbbrechen = new Button(this, ButtonKind::Abort, u"&Aufgeben"_s, {232, 232, 89, 25});
     Label11     = new Label(this, {16, 272}, u"Passwort für Frage 4: Wiesenhang"_s, jumpCode);
     // clang-format on
+    question_rules::introduce(this, Label9, Label10);
     Label1->runsOnIn({Label2, Label3});
     // The verse with its gap, where the answer goes.
     Label4->runsOnIn({Label5, Label7, Label6, Label8});

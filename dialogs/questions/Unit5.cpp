@@ -25,6 +25,7 @@ TFFrage5::TFFrage5(QuizState& state) : Form(u"Frage 5 von 15"_s, {368, 173}), st
     BtnAbbrechen = new Button(this, ButtonKind::Cancel, u"&Aufgeben"_s, {248, 128, 89, 25});
     Label3       = new Label(this, {24, 144}, u"Passwort für Frage 5: Sommerfest"_s, jumpCode);
     // clang-format on
+    introduce(this, Label1, Label2, RadioGroup1->title());
     BtnOK->setEnabled(false);
     setHint(BtnAbbrechen, u"Hiermit beenden Sie das Programm."_s);
     setTabOrder(this, {RadioGroup1, RBKommunist, RBKapitalist, RBSchwabe, RBAnarchist, BtnAbbrechen, BtnOK});

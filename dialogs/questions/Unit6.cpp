@@ -29,6 +29,7 @@ TFFrage6::TFFrage6(QuizState& state) : Form(u"Frage 6 von 15"_s, {374, 194}), st
     BtnAufgeben     = new Button(this, ButtonKind::Cancel, u"&Aufgeben"_s, {264, 152, 75, 25});
     Label3          = new Label(this, {16, 168}, u"Passwort für Frage 6: Dampfnudelei"_s, jumpCode);
     // clang-format on
+    introduce(this, Label1, Label2);
     BtnOK->setEnabled(false);
     setHint(CBSchwaben, u":-("_s);
     setHint(BtnOK, u"Klicken Sie hier, wenn sie sicher sind, dass Sie alles richtig angekreuzt haben"_s);

@@ -29,6 +29,7 @@ TFFrage7::TFFrage7(QuizState& state) : Form(u"Frage 7 von 15"_s, {473, 196}), st
     BtnAbbrechen   = new Button(this, ButtonKind::Cancel, u"&Aufgeben"_s, {344, 152, 81, 25});
     Label6         = new Label(this, {16, 168}, u"Passwort für Frage 7: wohlgemut"_s, jumpCode);
     // clang-format on
+    introduce(this, Label4, Label5, GroupBox1->title());
     // The options that go on in a label are read whole: a listener hears no half sentence.
     RBAbwaesser->setAccessibleName(u"Weil Mannheim alle seine Abwässer ungeklärt in den Rhein leitet"_s);
     RBLudwigshafen->setAccessibleName(u"Weil Ludwigshafen am anderen Rheinufer in Rheinland-Pfalz liegt und "

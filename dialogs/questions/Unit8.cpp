@@ -27,6 +27,7 @@ TFFrage8::TFFrage8(QuizState& state) : Form(u"Frage 8 von 15"_s, {435, 168}), st
     BtnAufgeben = new Button(this, ButtonKind::Cancel, u"&Aufgeben"_s, {296, 128, 89, 25});
     Label3      = new Label(this, {24, 144}, u"Passwort für Frage 8: TSVLindach"_s, jumpCode);
     // clang-format on
+    introduce(this, Label4, Label5, GroupBox1->title());
     BtnOK->setEnabled(false);
     setHint(BtnOK, u"Alles klar?"_s);
     setHint(BtnAufgeben, u"Bitte, so schwer ist das doch nicht..."_s);

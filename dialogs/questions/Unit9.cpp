@@ -26,6 +26,7 @@ TFFrage9::TFFrage9(QuizState& state) : Form(u"Frage 9 von 15"_s, {371, 168}), st
     BtnAufgeben = new Button(this, ButtonKind::Cancel, u"&Aufgeben"_s, {248, 112, 97, 25});
     Label3      = new Label(this, {16, 144}, u"Passwort für Frage 9: Albtalweg"_s, jumpCode);
     // clang-format on
+    introduce(this, Label4, Label5, GroupBox1->title());
     BtnOK->setEnabled(false);
     setHint(RBElsass, u"Ouh là là là!!!"_s);
     setHint(RBMann, u"Jawohl, Kamerad!"_s);

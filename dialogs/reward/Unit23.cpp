@@ -34,6 +34,12 @@ TFUrkunde::TFUrkunde(QuizState& state)
     // clang-format on
     Image1->setAccessibleName(u"Urkundenrahmen"_s);
     Image2->setAccessibleName(u"Großes badisches Wappen"_s);
+    // Read as one sentence, from the name to place and date.
+    LName->runsOnIn({Label1, Label2, Label3, Label4, Label5, Label8, Label9, Label6, LDatum});
+    // The sheet has no controls: its frame takes the focus, so that a screen reader knows where it
+    // is, and says how the sheet is left.
+    Image1->setFocusPolicy(Qt::StrongFocus);
+    Image1->setAccessibleDescription(u"Mit Alt+F4 schließen Sie die Urkunde."_s);
 
     onActivate([this] { FormActivate(); });
 }

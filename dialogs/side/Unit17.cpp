@@ -27,5 +27,6 @@ TFAntworten::TFAntworten() : Form(u"Die Antworten"_s, {566, 301}) {
     Label14 = questionLabel(this, {320, 200}, 15); Label29 = valueLabel(this, {392, 200}, u"Rastatt"_s);
     BtnOK   = new Button(this, ButtonKind::OK, u"&OK"_s, {208, 256, 75, 25});
     // clang-format on
+    readRowsWhole(this);
     setTabOrder(this, {BtnOK});
 }

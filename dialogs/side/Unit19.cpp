@@ -26,6 +26,7 @@ TFAllPws::TFAllPws() : Form(u"Die Passwörter"_s, {472, 298}) {
     Label19 = questionLabel(this, {232, 208}, 15); Label29 = valueLabel(this, {312, 208}, u"5830264"_s);
     BBOk    = new Button(this, ButtonKind::OK, u"&OK"_s, {192, 248, 75, 25});
     // clang-format on
+    readRowsWhole(this);
     setTabOrder(this, {BBOk});
     BBOk->onClick([this] { BBOkClick(); });
 }

@@ -26,5 +26,11 @@ TFthanx::TFthanx() : Form(u"Thanx to..."_s, {598, 312}) {
     Label4  = new Label(this, {32, 224}, u"Alle Leute, die den Velmorant auf ihre Homepage gestellt haben"_s, name);
     BtnOK   = new Button(this, ButtonKind::OK, u"&OK"_s, {240, 264, 75, 25});
     // clang-format on
+    // Each thanked one is read with what they are thanked for.
+    Label1->runsOnIn({Label8});
+    Label2->runsOnIn({Label9});
+    Label6->runsOnIn({Label10, Label12});
+    Label7->runsOnIn({Label5});
+    Label3->runsOnIn({Label19, Label11, Label15});
     setTabOrder(this, {BtnOK});
 }

@@ -29,6 +29,7 @@
 #include "dialogs/side/Unit21.h"
 #include "support/QuizRun.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -149,6 +150,9 @@ private Q_SLOTS:
     void frames();
     void escapeWithoutCancelButton_data();
     void escapeWithoutCancelButton();
+    void spokenTexts_data();
+    void spokenTexts();
+    void certificateIsOneSentence();
     void oversizedWindowsStayOnScreen();
 };
 
@@ -653,6 +657,90 @@ void Controls::escapeWithoutCancelButton() {
     QCOMPARE(focusAfter, focusBefore);
     QCOMPARE(program->state.Schritt, step);
     QVERIFY(!program->application.isEnding());
+}
+
+void Controls::spokenTexts_data() {
+    QTest::addColumn<QObject*>("object");
+    QTest::addColumn<int>("kind"); // QAccessible::Text
+    QTest::addColumn<QString>("spoken");
+    Velmorant& p = *program;
+    const auto name = [](const char* row, QObject* object, const QString& spoken) {
+        QTest::newRow(row) << object << int(QAccessible::Name) << spoken;
+    };
+    const auto said = [](const char* row, QObject* object, const QString& spoken) {
+        QTest::newRow(row) << object << int(QAccessible::Description) << spoken;
+    };
+    const QString arrows = u" Wählen Sie Ihre Antwort mit den Pfeiltasten."_s;
+    // clang-format off
+    said("question 2", p.FFrage2.get(), u"Themengebiet: Politik/Erdkunde. Welches ist unsere Hauptstadt?"_s + arrows);
+    said("question 3", p.ffrage3.get(), u"Themengebiet Kultur/Politik. Wie lautet der Name unserer Nationalhymne ?"_s + arrows);
+    said("question 4", p.FFrage4.get(), u"Themengebiet: Kultur/Politk/Erdkunde."_s);
+    said("question 5", p.FFrage5.get(), u"Themengebiet: Politik. Wer ist unser \"Staatsfeind Nr.1\"?"_s + arrows);
+    said("question 6", p.FFrage6.get(), u"Themengebiet: Erdkunde."_s);
+    said("question 7", p.FFrage7.get(), u"Themengebiet: Erdkunde/Kultur. Warum ist in Mannheim der Rhein so grau?"_s + arrows);
+    said("question 8", p.FFrage8.get(), u"Themengebiet: Erdkunde/Kultur. Welche Farben trägt die badische Flagge?"_s + arrows);
+    said("question 9", p.FFrage9.get(), u"Themengebiet: Badische Linguistik. Was ist ein \"Wagges\"?"_s + arrows);
+    said("question 10", p.FFrage10.get(), u"Themengebiet: Geschichte."_s);
+    said("question 11", p.FFrage11.get(), u"Themengebiet: Kultur."_s);
+    said("question 12", p.FFrage12.get(), u"Themengebiet: Geschichte."_s);
+    said("question 13", p.FFrage13.get(), u"Themengebiet: Volksweisheiten."_s);
+    said("question 14", p.FFrage14.get(), u"Themengebiet: Badische Linguistik."_s);
+    said("question 15", p.FFrage15.get(), u"Themengebiet: Wirtschaft."_s);
+    name("question 13's advice", p.FFrage13->Label6,
+         u"Achtung! Um Rechtschreibfehler zu vermeiden, geben Sie das fehlende Wort am besten in HOCHDEUTSCH ein."_s);
+    name("welcome warning", p.FVelmorant->Label7,
+         u"Der Velmorant ist nur ein Gag! Wenn Sie ein Schwabe sind, dann machen Sie den Test bitte nur, wenn "
+         u"Sie über Beleidigungen gegenüber ihrer 'Volksgruppe' mit Spaß hinwegsehen können Ansonsten beenden "
+         u"sie besser gleich das Programm..."_s);
+    name("passwords, first row", p.FAllPws->L10, u"Frage 2: Kuckucksei1965"_s);
+    name("passwords, second column", p.FAllPws->Label16, u"Frage 9: Albtalweg"_s);
+    name("passwords, last row", p.FAllPws->Label19, u"Frage 15: 5830264"_s);
+    name("answers, first row", p.FAntworten->L10, u"Frage 1: Nein"_s);
+    name("answers, sixth row", p.FAntworten->Label6, u"Frage 6: Frankreich, Schwaben, Schweiz"_s);
+    name("answers, last row", p.FAntworten->Label14, u"Frage 15: Rastatt"_s);
+    name("thanks, first", p.Fthanx->Label1, u"Egon Hägele für die Unterstützung bei technischen Problemen"_s);
+    name("thanks, over two lines", p.Fthanx->Label6,
+         u"Oma Frieda für die \"badische Erziehung\" ohne die es den Velmorant wohl gar nicht gäbe..."_s);
+    name("thanks, a name broken", p.Fthanx->Label3,
+         u"Die Velmorant-User der ersten Generation (Bernd W., Kathi R., Hans-Jörg E. und Uli S.) die den Test "
+         u"als erste weitergeschick und damit die Verbreitung des Velmorant überhaupt erst ausgelöst haben"_s);
+    name("thanks, on its own", p.Fthanx->Label4, u"Alle Leute, die den Velmorant auf ihre Homepage gestellt haben"_s);
+    said("certificate, how to leave", p.FUrkunde->Image1, u"Mit Alt+F4 schließen Sie die Urkunde."_s);
+    // clang-format on
+}
+
+// What a screen reader says that the eye reads elsewhere: a question's topic and, for a choice,
+// its question and how to choose, with the window; a text over several lines or beside its
+// heading as one; how to leave the certificate with what has its focus.
+void Controls::spokenTexts() {
+    QFETCH(QObject*, object);
+    QFETCH(int, kind);
+    QFETCH(QString, spoken);
+    QCOMPARE(QAccessible::queryAccessibleInterface(object)->text(QAccessible::Text(kind)), spoken);
+}
+
+// The certificate is read as one sentence, from the name filled in when it is shown to place and
+// date; what has its focus at its first showing is its frame, the only thing a screen reader can
+// land on there.
+void Controls::certificateIsOneSentence() {
+    toolkit::Form* sheet = program->FUrkunde.get();
+    program->state.UrkundenName = u"Erika Mustermann"_s;
+    program->state.UrkundeDrucken = 0;
+    QString sentence;
+    QWidget* focus = nullptr;
+    const R::Step read{[&](QWidget* shown) {
+        sentence = QAccessible::queryAccessibleInterface(program->FUrkunde->LName)->text(QAccessible::Name);
+        focus = shown->focusWidget();
+        shown->close();
+    }};
+    QCOMPARE(askAsDriver(*program, sheet, Step::Urkunde, {read}, 1).size(), 1);
+    const QString date = program->FUrkunde->LDatum->text();
+    QVERIFY(!date.isEmpty());
+    QCOMPARE(sentence,
+             u"Erika Mustermann hat den Velmorant erfolgreich absolviert und erhält hiermit die BADISCHE "
+             u"STAATSBÜRGERSCHAFT Der Larvinor e.V., i.A. der REPUBLIK BADEN Sinsheim, den "_s +
+                 date);
+    QCOMPARE(focus, program->FUrkunde->Image1);
 }
 
 // A window larger than the screen is not centred beyond the screen's top or left edge, where its

@@ -160,6 +160,65 @@ private Q_SLOTS:
         }
     }
 
+    // A text that runs on inside a group box is read with the box's caption ahead of it, and has
+    // no relation to the box that would make a screen reader take it for a part of the box. A
+    // line changed later changes the whole text.
+    void textInAGroupBoxIsReadWithItsCaption() {
+        Form form(u"Frage 13 von 15"_s, {460, 160});
+        auto* group = new GroupBox(&form, {272, 16, 169, 97}, u"Achtung!"_s);
+        auto* first = new Label(group, {8, 24}, u"Um Rechtschreibfehler zu"_s);
+        auto* second = new Label(group, {8, 40}, u"vermeiden, geben Sie das"_s);
+        auto* alone = new Label(group, {8, 56}, u"fehlende Wort"_s);
+        first->runsOnIn({second});
+        QCOMPARE(accessibleName(first), u"Achtung! Um Rechtschreibfehler zu vermeiden, geben Sie das"_s);
+        QVERIFY(QAccessible::queryAccessibleInterface(first)->relations().isEmpty());
+        const auto labelOfAlone = QAccessible::queryAccessibleInterface(alone)->relations(QAccessible::Label);
+        QCOMPARE(labelOfAlone.size(), 1);
+        QCOMPARE(labelOfAlone.first().first->object(), group);
+
+        second->setCaption(u"vermeiden, tippen Sie das"_s);
+        QCOMPARE(accessibleName(first), u"Achtung! Um Rechtschreibfehler zu vermeiden, tippen Sie das"_s);
+    }
+
+    // A form's introduction is what a screen reader says of it when it appears, one sentence for
+    // each text.
+    void introductionIsSentences() {
+        Form form(u"Frage 2 von 15"_s, {400, 200});
+        form.setIntroduction(
+            {u"Themengebiet:  Politik/Erdkunde"_s, u"Welches ist unsere Hauptstadt?"_s, u"Nur 1"_s});
+        QCOMPARE(QAccessible::queryAccessibleInterface(&form)->text(QAccessible::Description),
+                 u"Themengebiet: Politik/Erdkunde. Welches ist unsere Hauptstadt? Nur 1."_s);
+    }
+
+    // A screen reader keeps what it has read of a hidden window. At its first showing a form
+    // and its controls are new to it, so that what it reads is what is shown; later showings
+    // are the same objects again, whose changes it has been told of.
+    void firstShowingIsNewToScreenReaders() {
+        Form form(u"Frage 2 von 15"_s, {400, 200});
+        auto* label = new Label(&form, {8, 8}, u"Themengebiet:"_s);
+        auto* group = new GroupBox(&form, {16, 40, 217, 105}, u"Welches ist unsere Hauptstadt?"_s);
+        auto* inside = new RadioButton(group, {8, 24, 113, 17}, u"Berlin"_s);
+        const QList<QObject*> objects{&form, label, group, inside};
+        const auto ids = [&objects] {
+            QList<QAccessible::Id> all;
+            for (QObject* object : objects)
+                all << QAccessible::uniqueId(QAccessible::queryAccessibleInterface(object));
+            return all;
+        };
+        const QList<QAccessible::Id> hidden = ids();
+        QVERIFY(QAccessible::queryAccessibleInterface(inside)->state().invisible);
+        form.show();
+        const QList<QAccessible::Id> shown = ids();
+        for (qsizetype i = 0; i < objects.size(); ++i) {
+            QVERIFY2(shown.at(i) != hidden.at(i), objects.at(i)->metaObject()->className());
+            QVERIFY(!QAccessible::queryAccessibleInterface(objects.at(i))->state().invisible);
+        }
+        form.hide();
+        form.show();
+        QCOMPARE(ids(), shown);
+        form.hide();
+    }
+
     // The question of a choice is the caption of the group its options are in, or laid over on
     // the form: a screen reader reads it as their label. An option beside the group has none.
     void optionsAreLabelledByTheGroupTheyAreIn() {
@@ -187,16 +246,29 @@ private Q_SLOTS:
         QVERIFY(over->isChecked() && accessible->state().checked);
     }
 
+    // The error box says it is one, with its icon's name; a message box says nothing of the kind.
     void errorBoxNamesItsIcon() {
         QString iconName;
-        FlowRobot robot({{[&](QWidget* box) {
-            const auto* icon = box->findChild<QLabel*>(u"qt_msgboxex_icon_label"_s);
-            QVERIFY(icon && icon->isVisible());
-            iconName = accessibleName(const_cast<QLabel*>(icon));
+        QString boxSays;
+        {
+            FlowRobot robot({{[&](QWidget* box) {
+                const auto* icon = box->findChild<QLabel*>(u"qt_msgboxex_icon_label"_s);
+                QVERIFY(icon && icon->isVisible());
+                iconName = accessibleName(const_cast<QLabel*>(icon));
+                boxSays = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description);
+                QTest::keyClick(box, Qt::Key_Return);
+            }}});
+            showError(u"Drucker nicht gefunden"_s);
+        }
+        QCOMPARE(iconName, u"Fehler"_s);
+        QCOMPARE(boxSays, u"Fehler"_s);
+
+        FlowRobot plain({{[&](QWidget* box) {
+            boxSays = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description);
             QTest::keyClick(box, Qt::Key_Return);
         }}});
-        showError(u"Drucker nicht gefunden"_s);
-        QCOMPARE(iconName, u"Fehler"_s);
+        showMessage(u"Falsches Passwort!"_s);
+        QCOMPARE(boxSays, QString());
     }
 
     // With nothing selected no option is a tab stop: the first showing puts the focus on the

@@ -1,0 +1,220 @@
+// Edit field to a screen reader. Qt's own line edit never answers a word or sentence question at
+// the end of its text (it loops there for good), and gives each character a text attribute run
+// of its own, so a screen reader that builds the line from the runs drops the last letter.
+#include "toolkit/EditAccessible.h"
+
+#include "toolkit/Edit.h"
+
+#include <QAccessibleWidget>
+#include <QFontMetrics>
+#include <QTextBoundaryFinder>
+
+namespace toolkit {
+
+namespace {
+
+struct Span {
+    int start;
+    int end;
+};
+
+// The unit of `type` that holds `offset` in `text`: a grapheme cluster, a word or the blanks and
+// marks between two words, a sentence, or the whole line. At the end of the text a character is
+// empty and every other unit is the last one, as a screen reader asks for the word at a caret
+// behind the last letter.
+Span unitAt(const QString& text, int offset, QAccessible::TextBoundaryType type) {
+    const int length = int(text.size());
+    QTextBoundaryFinder::BoundaryType kind = QTextBoundaryFinder::Grapheme;
+    switch (type) {
+    case QAccessible::CharBoundary:
+        if (offset == length)
+            return {length, length};
+        break;
+    case QAccessible::WordBoundary:
+        kind = QTextBoundaryFinder::Word;
+        break;
+    case QAccessible::SentenceBoundary:
+        kind = QTextBoundaryFinder::Sentence;
+        break;
+    case QAccessible::LineBoundary:
+    case QAccessible::ParagraphBoundary:
+    case QAccessible::NoBoundary:
+        return {0, length};
+    }
+    if (length == 0)
+        return {0, 0};
+    QTextBoundaryFinder finder(kind, text);
+    // Only the edges of words count, not every break between two marks or blanks.
+    const auto atEdge = [&finder, type] {
+        return type != QAccessible::WordBoundary ||
+               (finder.boundaryReasons() &
+                (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem));
+    };
+    finder.setPosition(offset);
+    if (offset == length)
+        finder.toPreviousBoundary();
+    while (finder.position() > 0 && !(finder.isAtBoundary() && atEdge()))
+        finder.toPreviousBoundary();
+    const int start = int(finder.position());
+    do
+        finder.toNextBoundary();
+    while (finder.position() < length && !atEdge());
+    return {start, int(finder.position())};
+}
+
+class EditAccessible : public QAccessibleWidget,
+                       public QAccessibleTextInterface,
+                       public QAccessibleEditableTextInterface {
+public:
+    explicit EditAccessible(Edit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = edit()->isReadOnly();
+        state.editable = !edit()->isReadOnly();
+        state.passwordEdit = masked();
+        state.selectableText = true;
+        return state;
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value)
+            return masked() ? QString(edit()->text().size(), u'*') : edit()->text();
+        return QAccessibleWidget::text(kind);
+    }
+    void setText(QAccessible::Text kind, const QString& text) override {
+        if (kind == QAccessible::Value)
+            edit()->setText(text); // as typed: the length limit applies
+        else
+            QAccessibleWidget::setText(kind, text);
+    }
+
+    // --- text ------------------------------------------------------------------------------
+
+    QString text(int startOffset, int endOffset) const override {
+        return masked() ? QString() : edit()->text().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(edit()->text().size()); }
+
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                         int* endOffset) const override {
+        return answer(offset, startOffset, endOffset,
+                      [&](const QString& text, int at) { return unitAt(text, at, type); });
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                             int* endOffset) const override {
+        return answer(offset, startOffset, endOffset, [&](const QString& text, int at) {
+            const Span here = unitAt(text, at, type);
+            return here.start > 0 ? unitAt(text, here.start - 1, type) : Span{0, 0};
+        });
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                            int* endOffset) const override {
+        return answer(offset, startOffset, endOffset, [&](const QString& text, int at) {
+            const Span here = unitAt(text, at, type);
+            const int length = int(text.size());
+            return here.end < length ? unitAt(text, here.end, type) : Span{length, length};
+        });
+    }
+
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        const int length = characterCount();
+        const bool inside = offset >= 0 && offset <= length;
+        *startOffset = inside ? 0 : -1;
+        *endOffset = inside ? length : -1;
+        return QString();
+    }
+
+    int cursorPosition() const override { return edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
+
+    int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex == 0 && edit()->hasSelectedText()) {
+            *startOffset = edit()->selectionStart();
+            *endOffset = edit()->selectionEnd();
+        }
+    }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override {
+        if (selectionIndex == 0)
+            edit()->deselect();
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override {
+        if (selectionIndex == 0)
+            edit()->setSelection(startOffset, endOffset - startOffset);
+    }
+
+    // The caret's place plus the width of the text between it and the character.
+    QRect characterRect(int offset) const override {
+        const QString shown = edit()->displayText();
+        if (offset < 0 || offset >= shown.size())
+            return QRect();
+        const QFontMetrics metrics(edit()->font());
+        const int caret = edit()->cursorPosition();
+        const int from = std::min(caret, offset);
+        const int between = metrics.horizontalAdvance(shown.mid(from, std::max(caret, offset) - from));
+        const QRect caretRect = edit()->caretRect();
+        const int x = caretRect.center().x() + (offset < caret ? -between : between);
+        const QRect rect(x, caretRect.top(), metrics.horizontalAdvance(shown.mid(offset, 1)),
+                         caretRect.height());
+        return QRect(edit()->mapToGlobal(rect.topLeft()), rect.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        const QPoint local = edit()->mapFromGlobal(point);
+        return edit()->rect().contains(local) ? edit()->cursorPositionAt(local) : -1;
+    }
+    void scrollToSubstring(int startIndex, int endIndex) override {
+        edit()->setCursorPosition(endIndex);
+        edit()->setCursorPosition(startIndex);
+    }
+
+    // --- editing, as typing does it: the length limit applies --------------------------------
+
+    void deleteText(int startOffset, int endOffset) override {
+        edit()->setText(edit()->text().remove(startOffset, endOffset - startOffset));
+    }
+    void insertText(int offset, const QString& text) override {
+        edit()->setText(edit()->text().insert(offset, text));
+    }
+    void replaceText(int startOffset, int endOffset, const QString& text) override {
+        edit()->setText(edit()->text().replace(startOffset, endOffset - startOffset, text));
+    }
+
+private:
+    Edit* edit() const { return static_cast<Edit*>(widget()); }
+    bool masked() const { return edit()->echoMode() != QLineEdit::Normal; }
+
+    // A text question at `offset` (-2: the caret) answered by `find` on the field's text; a
+    // masked field answers none.
+    template <typename Find> QString answer(int offset, int* startOffset, int* endOffset, Find find) const {
+        const QString text = edit()->text();
+        if (offset == -2)
+            offset = edit()->cursorPosition();
+        if (masked() || offset < 0 || offset > text.size()) {
+            *startOffset = *endOffset = -1;
+            return QString();
+        }
+        const Span span = find(text, offset);
+        *startOffset = span.start;
+        *endOffset = span.end;
+        return text.mid(span.start, span.end - span.start);
+    }
+};
+
+} // namespace
+
+QAccessibleInterface* editAccessible(Edit* edit) {
+    return new EditAccessible(edit);
+}
+
+} // namespace toolkit
