@@ -426,6 +426,34 @@ class DesktopSession(Session):
         window.change_attributes(event_mask=X.NoEventMask, onerror=error.CatchError())  # it may be gone
         x.flush()
 
+    def watch_active_window(self):
+        """The active X window, from now on watched for leaving the screen (see `wait_shown_again`)."""
+        from Xlib import X
+
+        window = _wait_until(self._active, DEFAULT_TIMEOUT, lambda: "an active window to watch")
+        window.change_attributes(event_mask=X.StructureNotifyMask)
+        self._x().sync()
+        return window
+
+    def wait_shown_again(self, window):
+        """Waits until a watched window has left the screen and come back, as a dialog that is
+        closed and at once shown again does; the window is no longer watched."""
+        from Xlib import X, error
+
+        x = self._x()
+        seen = []
+
+        def back():
+            while x.pending_events():
+                event = x.next_event()
+                if event.type in (X.UnmapNotify, X.MapNotify) and event.window.id == window.id:
+                    seen.append(event.type)
+            return X.UnmapNotify in seen and seen[-1] == X.MapNotify
+
+        _wait_until(back, DEFAULT_TIMEOUT, lambda: f"window {window.id:#x} to be shown again")
+        window.change_attributes(event_mask=X.NoEventMask, onerror=error.CatchError())
+        x.flush()
+
     def _close(self, window):
         """Asks the window manager to close `window`, the active one: openbox's key binding."""
         self.key("alt+F4")

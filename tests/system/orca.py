@@ -34,10 +34,12 @@ from desktop import DesktopError, DesktopSession, _wait_until
 
 # What Orca says when it has started and listens to the desktop.
 _READY = "Screen reader on."
-# One spoken item a line: the text in quotes, then the voice ("{...}", or " voice=..." first).
-# Echoed keys and characters have a blank before the voice: a player hears them, but they say
-# nothing about the program, so they are left out.
-_SPOKEN = re.compile(r"SPEECH OUTPUT: '(?P<text>.*?)'(?=\{| voice=)", re.M)
+# One spoken item a line: the text in quotes, then the voice ("{...}", "[{...}]" for flat review,
+# or " voice=..." first). Echoed keys and characters have a blank before the voice: a player
+# hears them, but they say nothing about the program, so they are left out.
+_SPOKEN = re.compile(r"SPEECH OUTPUT: '(?P<text>.*?)'(?P<echo> ?)(?=\[?\{| voice=)")
+# The language Orca finds on a text it is about to speak (Orca 43 logs it, and speaks on).
+_LANGUAGE = re.compile(r"voice requested with language='(?P<language>[^']*)'")
 
 _SPEECHD_CONFIG = """CommunicationMethod "unix_socket"
 SocketPath "default"
@@ -53,6 +55,17 @@ DefaultLanguage "de"
 _MODULE_CONFIG = """GenericExecuteSynth "printf '%s\\\\n' \\'$DATA\\' >> {spoken}"
 AddVoice "de" "MALE1" "velmorant"
 AddVoice "en" "MALE1" "velmorant"
+"""
+# The test presses keys faster than a person: no press of a key within half a second of the
+# same key (or Return, then KP_Enter, which Orca takes for the same) may count as a double press,
+# which Orca binds to other commands (the status bar instead of the title, spelling a line).
+# The debug file keeps what Orca speaks and the languages it finds (both logged as information),
+# not the dump of every event: Orca must answer each key within the 100 ms that Qt waits before
+# it hands the key to the program itself (Orca's KP_Enter would press the default button).
+_CUSTOMIZATIONS = """import orca.debug
+import orca.settings
+orca.settings.doubleClickTimeout = 0
+orca.debug.debugLevel = orca.debug.LEVEL_INFO
 """
 
 
@@ -122,6 +135,7 @@ class OrcaSession(DesktopSession):
         super()._start()
         self._orca_env = self._guest_folders()
         self.debug_file = os.path.join(self.root, "orca-debug.out")
+        self._items, self._languages, self._read = [], set(), 0
         self._start_speech()
         terminal = self._copy_terminal_to(self.debug_file)
         self._spawn("orca", self._as_orca(["orca", "--debug-file", terminal]), env=self._orca_env)
@@ -141,9 +155,16 @@ class OrcaSession(DesktopSession):
         guest = os.path.join(self.root, "orca")
         home, runtime = os.path.join(guest, "home"), os.path.join(guest, "runtime")
         os.mkdir(guest, 0o711)
-        for path in (home, runtime):
-            os.mkdir(path, 0o700)
-            os.chown(path, self.orca_user.pw_uid, self.orca_user.pw_gid)
+        os.mkdir(runtime)
+        settings = os.path.join(home, ".local", "share", "orca")
+        os.makedirs(settings)
+        with open(os.path.join(settings, "orca-customizations.py"), "w") as out:
+            out.write(_CUSTOMIZATIONS)
+        for top in (home, runtime):
+            os.chmod(top, 0o700)
+            for folder, _subfolders, files in os.walk(top):
+                for path in (folder, *(os.path.join(folder, name) for name in files)):
+                    os.chown(path, self.orca_user.pw_uid, self.orca_user.pw_gid)
         return dict(
             self.env,
             HOME=home,
@@ -231,18 +252,51 @@ class OrcaSession(DesktopSession):
 
     def spoken(self):
         """Every item Orca has spoken so far, in order; runs of blanks as one, as they sound."""
+        self._read_debug_file()
+        return self._items
+
+    def languages(self):
+        """The languages Orca has found on the texts it spoke, each once ("" for none)."""
+        self._read_debug_file()
+        return self._languages
+
+    def _read_debug_file(self):
+        """Reads on where the last call stopped; a line still being written waits for the next."""
         try:
-            with open(self.debug_file, errors="replace") as debug:
-                text = debug.read()
+            with open(self.debug_file, "rb") as debug:
+                debug.seek(self._read)
+                chunk = debug.read()
         except FileNotFoundError:
-            return []
-        return [" ".join(match["text"].split()) for match in _SPOKEN.finditer(text)]
+            return
+        complete = chunk.rfind(b"\n") + 1
+        self._read += complete
+        for line in chunk[:complete].decode(errors="replace").splitlines():
+            if (match := _SPOKEN.search(line)) and not match["echo"]:
+                self._items.append(" ".join(match["text"].split()))
+            elif match := _LANGUAGE.search(line):
+                self._languages.add(match["language"] if match["language"] != "None" else "")
 
     def heard(self):
         """What Orca has spoken since the last call (or since it started), in order."""
         items = self.spoken()
         new, self._mark = items[self._mark :], len(items)
         return new
+
+    def wait_for_item(self, text, timeout=15):
+        """Waits until Orca speaks `text` as an item of its own; returns the items up to it, now
+        heard."""
+
+        def up_to_it():
+            items = self.spoken()[self._mark :]
+            return items[: items.index(text) + 1] if text in items else None
+
+        items = _wait_until(
+            up_to_it,
+            timeout,
+            lambda: f"Orca to speak {text!r}; it spoke since:\n" + "\n".join(self.spoken()[self._mark :]),
+        )
+        self._mark += len(items)
+        return items
 
     def wait_to_hear(self, *texts, timeout=15):
         """Waits until each of `texts` has been spoken (within one item each, in any order) since
