@@ -427,7 +427,7 @@ class DesktopSession(Session):
         x.flush()
 
     def watch_active_window(self):
-        """The active X window, from now on watched for leaving the screen (see `wait_shown_again`)."""
+        """The active X window, from now on watched for leaving the screen (see `wait_gone`)."""
         from Xlib import X
 
         window = _wait_until(self._active, DEFAULT_TIMEOUT, lambda: "an active window to watch")
@@ -435,22 +435,21 @@ class DesktopSession(Session):
         self._x().sync()
         return window
 
-    def wait_shown_again(self, window):
-        """Waits until a watched window has left the screen and come back, as a dialog that is
-        closed and at once shown again does; the window is no longer watched."""
+    def wait_gone(self, window):
+        """Waits until a watched window has left the screen (a dialog that is closed and shown
+        again at once comes back in another X window); the window is no longer watched."""
         from Xlib import X, error
 
         x = self._x()
-        seen = []
 
-        def back():
+        def gone():
             while x.pending_events():
                 event = x.next_event()
-                if event.type in (X.UnmapNotify, X.MapNotify) and event.window.id == window.id:
-                    seen.append(event.type)
-            return X.UnmapNotify in seen and seen[-1] == X.MapNotify
+                if event.type in (X.UnmapNotify, X.DestroyNotify) and event.window.id == window.id:
+                    return True
+            return False
 
-        _wait_until(back, DEFAULT_TIMEOUT, lambda: f"window {window.id:#x} to be shown again")
+        _wait_until(gone, DEFAULT_TIMEOUT, lambda: f"window {window.id:#x} to leave the screen")
         window.change_attributes(event_mask=X.NoEventMask, onerror=error.CatchError())
         x.flush()
 

@@ -35,10 +35,13 @@ WINDOWS = (TITLE, JUMP_CODE_DIALOG, *map(caption, range(1, 16)), CONGRATULATIONS
 WINDOWS += ("Larvinor e.V.", "Info", "Die Passwörter", "Die Antworten", "Thanx to...")
 # What a listener cannot use: a role without a name, and the program's object names.
 ROLES = ("image", "label", "panel", "filler", "push button", "check box", "radio button", "text", "dialog", "alert")
-OBJECT_NAME = re.compile(r"\b(?:Label\d+|Image\d+|Btn\w+|BitBtn\d+|BB\w+|GroupBox\d+|RB\w+|CB\w+|E[A-Z]\w+|qt_\w+)\b")
+OBJECT_NAME = re.compile(r"\b(?:Label\d+|Image\d+|Btn\w+|BitBtn\d+|BB\w+|GroupBox\d+|RB\w+|CB\w+|E[A-Z][a-z]\w*|qt_\w+)\b")
 # A word broken over two lines and heard in halves ("Beleidi- gungen").
 BROKEN_WORD = re.compile(r"\w- \w")
 ARROWS = re.compile(r"Pfeiltaste", re.I)
+# Orca's command for reading tables (Insert+F11) says this outside a table; F11 means nothing to
+# the program, so where the key reaches it instead (Orca has lost the window) nothing happens.
+NOT_IN_A_TABLE = "Not in a table."
 
 # The hidden lists, each a code and the rows a player hears on moving to them (layout tables).
 ANSWERS = [
@@ -77,13 +80,16 @@ def spoken_form(text):
 def in_order(words, heard):
     """Whether the words of `words` come in `heard` in this order (other words between them). A
     word broken at a line's end ("Beleidi-") is found in its halves and in the whole word."""
-    rest = iter(spoken_form(heard).casefold().split())
+    rest = iter(word.rstrip(".,;:!?") for word in spoken_form(heard).casefold().split())
 
-    def found(word):
+    def found(index, word):
         stem = word.rstrip("-") if word.endswith("-") and len(word) > 1 else None
-        return any(other == word or (stem and other.startswith(stem)) for other in rest)
+        return any(
+            other == word or (stem and other.startswith(stem)) or (index == 0 and other.endswith(word)) for other in rest
+        )
 
-    return all(found(word) for word in spoken_form(words).casefold().split())
+    expected = [word.rstrip(".,;:!?") or word for word in spoken_form(words).casefold().split()]
+    return all(found(index, word) for index, word in enumerate(expected))
 
 
 def setUpModule():
@@ -118,13 +124,29 @@ class OrcaTest(QuizSteps, unittest.TestCase):
         self.transcript += items
         return items
 
+    def listen(self):
+        """Waits until Orca takes its own commands in the window (Insert+F11 says it is not in a
+        table): returns what Orca said before, which ends what the last action made it say. A
+        command Orca does not take goes on to the program, so Orca's other commands (KP_Enter)
+        are sent only once it has taken this one."""
+        for _attempt in range(5):
+            self.app.key("Insert+F11")
+            try:
+                items = session.wait_for_item(NOT_IN_A_TABLE, timeout=3)
+            except DesktopError:
+                continue
+            self.transcript += items
+            return items[:-1]
+        self.fail("Orca takes none of its commands in this window: its keys go on to the program\n" + "\n".join(session.heard()))
+
     def until_title(self, title):
-        """Asks Orca for the title (read-title, Insert+KP_Enter) and waits for it: returns what
-        was said before it, which ends what the last action made Orca say."""
+        """Once Orca takes its commands, asks it for the title (read-title, Insert+KP_Enter) and
+        waits for it: returns what was said before."""
+        before = self.listen()
         self.app.key("Insert+KP_Enter")
         items = session.wait_for_item(spoken_form(title))
         self.transcript += items
-        return items[:-1]
+        return before + items[:-1]
 
     def review(self, title):
         """Flat review of the active window, line by line: the first (Insert+KP_7), then each next
@@ -132,9 +154,10 @@ class OrcaTest(QuizSteps, unittest.TestCase):
         last line KP_9 says nothing)."""
         lines = []
         key = "Insert+KP_Home"
+        self.listen()
         while len(lines) < 60:
             self.app.key(key)
-            said = self.until_title(title)
+            said = self.listen()
             if not said:
                 break
             self.reviewed.update(range(len(self.transcript) - 1 - len(said), len(self.transcript) - 1))
@@ -231,7 +254,7 @@ class OrcaTest(QuizSteps, unittest.TestCase):
         self.app.key("Return")
         for text in messages:
             self.message(text)
-        self.app.session.wait_shown_again(window)
+        self.app.session.wait_gone(window)
         snapshot = self.app.wait_for_window(title)
         self.hear(f"{snapshot.focus} text")
         return snapshot
@@ -261,7 +284,7 @@ class OrcaTest(QuizSteps, unittest.TestCase):
             items = self.hear(*([question] if first else []), window.focus, "selected radio button")
             if first:
                 with self.subTest(question_once=number):
-                    said = [item for item in items + self.until_title(caption(number)) if question in item]
+                    said = [item for item in items + self.listen() if question in item]
                     self.assertEqual(len(said), 1, f"the question on entering the options: {said}")
             first = False
         self.app.key("Return")
@@ -380,7 +403,7 @@ class OrcaTest(QuizSteps, unittest.TestCase):
         self.question(15, ("type", "Raststatt"), enter=False)
         self.retry(LAST_QUESTION, NEAR_MISS)
         with self.subTest(read_back="Raststatt"):
-            self.assertRegex(" ".join(self.until_title(LAST_QUESTION)), r"\bRaststatt\b", "the answer read back")
+            self.assertRegex(" ".join(self.listen()), r"\bRaststatt\b", "the answer read back")
         self.app.key("ctrl+a")
         self.app.type("Rastatt")
         self.wait_for_question(15, where=lambda window: window.fields == ["Rastatt"])
@@ -392,6 +415,7 @@ class OrcaTest(QuizSteps, unittest.TestCase):
         self.app.key("alt+u")
         self.name_entry()
         self.certificate()
+        self.message(error=True)  # the congratulations try the march at each showing
         self.window(CONGRATULATIONS, "Urkunde push button")
         self.app.key("alt+e")
         self.window("Larvinor e.V.", "OK push button")
@@ -414,11 +438,11 @@ class OrcaTest(QuizSteps, unittest.TestCase):
         self.hear(f"{window.focus} text")
         self.app.type(KEPT)
         self.app.wait_for_window(NAME_ENTRY, where=lambda window: window.fields == [FIRST_NAME, KEPT])
-        self.until_title(NAME_ENTRY)
+        self.listen()
         for character in LAST_NAME[len(KEPT) :]:
             self.app.type(character)
             with self.subTest(refused=character):
-                self.assertNotEqual(self.until_title(NAME_ENTRY), [], f"{character!r} refused without a word")
+                self.assertNotEqual(self.listen(), [], f"{character!r} refused without a word")
         self.assertEqual(self.app.wait_for_window(NAME_ENTRY).fields, [FIRST_NAME, KEPT])
         self.app.key("KP_Enter")  # where-am-I: the field, whole
         self.hear(KEPT)
@@ -431,12 +455,15 @@ class OrcaTest(QuizSteps, unittest.TestCase):
         name = f"{FIRST_NAME} {KEPT}"
         labels = self.texts(CERTIFICATE)
         date = next(label for label in labels if re.fullmatch(r"[\d./-]+", label))
-        heard = ""
+        items = []
         with self.subTest(certificate="read-title"):
-            heard = " ".join(self.until_title(CERTIFICATE))
+            items = self.until_title(CERTIFICATE)
         with self.subTest(certificate="heard"):
-            self.assertTrue(in_order(" ".join([name, *CERTIFICATE_TEXTS[:6], date]), heard), "the certificate's sentence")
-            self.assertTrue(in_order("Der Larvinor e.V., i.A. der REPUBLIK BADEN", heard), "who issues it")
+            sentences = [item.split(f"{CERTIFICATE} dialog ", 1)[-1].rstrip(".") for item in items]
+            sentence = next((text for text in sentences if text.startswith(name)), "")
+            self.assertTrue(sentence.endswith(f"Sinsheim, den {date}"), f"a sentence from the name to place and date: {items}")
+            self.assertTrue(in_order(" ".join(CERTIFICATE_TEXTS), sentence.replace(f"Sinsheim, den {date}", "")
+                                     + " Sinsheim, den"), f"the certificate's texts: {sentence!r}")
         self.check_review(CERTIFICATE, [name, *CERTIFICATE_TEXTS, date])
         self.app.close_active_window()
 
@@ -461,9 +488,10 @@ class OrcaTest(QuizSteps, unittest.TestCase):
                 code = JUMP_CODES[number]
                 self.app.type(code)
                 self.app.wait_for_window(JUMP_CODE_DIALOG, where=lambda window: len(window.fields[0]) == len(code))
+                self.listen()
                 for key in ("ctrl+Left", "ctrl+Right", "KP_Enter"):
                     self.app.key(key)
-                    said = self.until_title(JUMP_CODE_DIALOG)
+                    said = self.listen()
                     self.assertFalse([item for item in said if code.casefold() in item.casefold()], f"{key} told the code")
                 self.app.key("Return")
                 window = self.app.wait_for_window(caption(number))
@@ -476,9 +504,10 @@ class OrcaTest(QuizSteps, unittest.TestCase):
                         self.hear(f"{window.focus} text")
                     self.app.type(word)
                     self.app.wait_for_window(caption(number), where=lambda window: window.fields[field] == word)
+                    self.listen()  # Orca has followed the typing: the caret's move is news to it
                     for key in ("ctrl+Left", "ctrl+Right", "KP_Enter"):
                         self.app.key(key)
-                        said = " ".join(self.until_title(caption(number)))
+                        said = " ".join(self.listen())
                         self.assertRegex(said, rf"\b{word}\b", f"{key} in {window.focus!r}")
                 self.app.key("Return")
                 self.message(message)
@@ -493,10 +522,10 @@ class OrcaTest(QuizSteps, unittest.TestCase):
             window = self.retry(caption(11), ["Nein, ihre Antwort war leider nicht richtig!", "Ich geb ihnen aber nochmal ´ne Chance."])
             self.assertEqual(window.fields, ["Bayern"])
             with self.subTest(attempt=attempt, read_back="on appearance"):
-                self.assertRegex(" ".join(self.until_title(caption(11))), r"\bBayern\b", "the answer read back")
+                self.assertRegex(" ".join(self.listen()), r"\bBayern\b", "the answer read back")
             self.app.key("KP_Enter")
             with self.subTest(attempt=attempt, read_back="where-am-I"):
-                self.assertRegex(" ".join(self.until_title(caption(11))), r"\bBayern\b", "where-am-I")
+                self.assertRegex(" ".join(self.listen()), r"\bBayern\b", "where-am-I")
             if attempt == 0:
                 self.tab_round(window)
         self.app.key("Return")
@@ -516,7 +545,7 @@ class OrcaTest(QuizSteps, unittest.TestCase):
             self.app.key("Tab")
             window = self.app.wait_for_window(caption(11), where=lambda window: window.focus != before)
             stops.append(window.focus)
-            said = " ".join(self.until_title(caption(11)))
+            said = " ".join(self.listen())
             with self.subTest(tab=window.focus):
                 role = "text" if window.focus == start else "push button"
                 self.assertIn(f"{window.focus} {role}", said)
