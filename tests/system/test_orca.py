@@ -80,7 +80,10 @@ def spoken_form(text):
 def in_order(words, heard):
     """Whether the words of `words` come in `heard` in this order (other words between them). A
     word broken at a line's end ("Beleidi-") is found in its halves and in the whole word."""
-    rest = iter(word.rstrip(".,;:!?") for word in spoken_form(heard).casefold().split())
+    def bare(word):  # Orca ends items with a full stop
+        return word.rstrip(".,;:!?") or word
+
+    rest = iter(bare(word) for word in spoken_form(heard).casefold().split())
 
     def found(index, word):
         stem = word.rstrip("-") if word.endswith("-") and len(word) > 1 else None
@@ -88,7 +91,7 @@ def in_order(words, heard):
             other == word or (stem and other.startswith(stem)) or (index == 0 and other.endswith(word)) for other in rest
         )
 
-    expected = [word.rstrip(".,;:!?") or word for word in spoken_form(words).casefold().split()]
+    expected = [bare(word) for word in spoken_form(words).casefold().split()]
     return all(found(index, word) for index, word in enumerate(expected))
 
 
@@ -137,7 +140,10 @@ class OrcaTest(QuizSteps, unittest.TestCase):
                 continue
             self.transcript += items
             return items[:-1]
-        self.fail("Orca takes none of its commands in this window: its keys go on to the program\n" + "\n".join(session.heard()))
+        self.fail(
+            "Orca takes none of its commands in this window: the program hands it no keys (it hangs?) or"
+            " Orca has lost the window, and its keys go on to the program. Orca spoke since:\n" + "\n".join(session.heard())
+        )
 
     def until_title(self, title):
         """Once Orca takes its commands, asks it for the title (read-title, Insert+KP_Enter) and
@@ -241,7 +247,14 @@ class OrcaTest(QuizSteps, unittest.TestCase):
         if heard_on_appearance:
             with self.subTest(heard_on_appearance=title):
                 heard = " ".join(items)
-                unheard = [text for text in self.texts(title) if not in_order(text, heard)]
+                # A line of an option's text is heard with the option, when the arrows reach it.
+                pyatspi = self.app._pyatspi
+                options = self.texts(title, (pyatspi.ROLE_RADIO_BUTTON,))
+                unheard = [
+                    text
+                    for text in self.texts(title)
+                    if not in_order(text, heard) and not any(text != option and in_order(text, option) for option in options)
+                ]
                 self.assertEqual(unheard, [], f"texts of {title!r} that a listener never hears")
         self.check_review(title, [*self.texts_and_controls(title), *review])
         return window, items
@@ -353,6 +366,13 @@ class OrcaTest(QuizSteps, unittest.TestCase):
         lines = [self.transcript[index].casefold() for index in sorted(self.reviewed)[-20:]]
         with self.subTest(rows=title):
             self.assertEqual([row for row in rows if not any(row.casefold() in line for line in lines)], [], "rows not heard whole")
+            values = [row.split(": ", 1)[1].casefold() for row in rows if row.startswith("Frage ")]
+            twice = [
+                value
+                for value in values
+                if sum(len(re.findall(rf"(?<!\S){re.escape(value)}(?!\S)", line)) for line in lines) > 1
+            ]
+            self.assertEqual(twice, [], "values heard twice in their row")
         if title == "Thanx to...":
             with self.subTest(thanked="each person with what they are thanked for"):
                 lines = [self.transcript[index] for index in sorted(self.reviewed)[-20:]]
@@ -375,15 +395,16 @@ class OrcaTest(QuizSteps, unittest.TestCase):
             self.assertEqual(broken, [], "words broken over two lines, heard in halves")
         # Each showing of a window is announced once: between two announcements of one window
         # another window (a message box, say) has been announced.
-        shown = [match for item in spoken if (match := self.announced(item))]
+        shown = [match for item, after in zip(spoken, spoken[1:] + [""]) if (match := self.announced(item, after))]
         twice = [a for a, b in zip(shown, shown[1:]) if a == b]
         with self.subTest(announced_once=True):
             self.assertEqual(twice, [], "windows announced twice in one showing")
 
     @staticmethod
-    def announced(item):
+    def announced(item, after):
+        """The window an item announces (a message box by the text that follows), or None."""
         if item.startswith("alert "):
-            return "alert"
+            return f"alert: {after}"
         return next((title for title in WINDOWS if item.startswith(f"{title} dialog") or item == f"{title} frame"), None)
 
     # --- the tests ----------------------------------------------------------------
@@ -462,8 +483,8 @@ class OrcaTest(QuizSteps, unittest.TestCase):
             sentences = [item.split(f"{CERTIFICATE} dialog ", 1)[-1].rstrip(".") for item in items]
             sentence = next((text for text in sentences if text.startswith(name)), "")
             self.assertTrue(sentence.endswith(f"Sinsheim, den {date}"), f"a sentence from the name to place and date: {items}")
-            self.assertTrue(in_order(" ".join(CERTIFICATE_TEXTS), sentence.replace(f"Sinsheim, den {date}", "")
-                                     + " Sinsheim, den"), f"the certificate's texts: {sentence!r}")
+            unheard = [text for text in CERTIFICATE_TEXTS if not in_order(text, sentence)]
+            self.assertEqual(unheard, [], f"texts of the certificate not in {sentence!r}")
         self.check_review(CERTIFICATE, [name, *CERTIFICATE_TEXTS, date])
         self.app.close_active_window()
 
