@@ -5,6 +5,7 @@
 #include "toolkit/EditAccessible.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -110,9 +111,17 @@ public:
             button()->click();
         }
     }
+    // An option inside a group box that the focus enters from outside is read with the box, its
+    // container, already: labelled by the box as well, it would say the question twice.
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
     relations(QAccessible::Relation match) const override {
         auto relations = QAccessibleWidget::relations(match);
+        if (!button()->reachedWithinGroup())
+            relations.removeIf([this](const auto& relation) {
+                return relation.second == QAccessible::Label &&
+                       relation.first->object() == widget()->parent() &&
+                       qobject_cast<const QGroupBox*>(widget()->parent());
+            });
         if (match & QAccessible::Label)
             if (GroupBox* group = groupUnder())
                 relations.append({QAccessible::queryAccessibleInterface(group), QAccessible::Label});
@@ -120,7 +129,7 @@ public:
     }
 
 private:
-    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+    RadioButton* button() const { return static_cast<RadioButton*>(widget()); }
     GroupBox* groupUnder() const {
         const QList<GroupBox*> siblings =
             widget()->parentWidget()->findChildren<GroupBox*>(Qt::FindDirectChildrenOnly);
@@ -280,6 +289,14 @@ void RadioButton::nextCheckState() {
 void RadioButton::focusInEvent(QFocusEvent* event) {
     QRadioButton::focusInEvent(event);
     updateTabStops();
+}
+
+void RadioButton::focusOutEvent(QFocusEvent* event) {
+    reachedWithinGroup_ = false;
+    // The focus has already moved on.
+    if (auto* next = qobject_cast<RadioButton*>(QApplication::focusWidget()); next && group().contains(next))
+        next->reachedWithinGroup_ = true;
+    QRadioButton::focusOutEvent(event);
 }
 
 void RadioButton::keyPressEvent(QKeyEvent* event) {

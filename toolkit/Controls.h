@@ -103,11 +103,14 @@ class RadioButton : public QRadioButton {
 public:
     RadioButton(QWidget* parent, const QRect& geometry, const QString& caption);
     void onClick(Handler handler) { click_ = std::move(handler); }
+    // Whether the focus came to this option from another option of its group.
+    bool reachedWithinGroup() const { return reachedWithinGroup_; }
 
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void checkStateSet() override;
     void nextCheckState() override;
 
@@ -116,6 +119,7 @@ private:
     void updateTabStops() const;
 
     Handler click_;
+    bool reachedWithinGroup_ = false;
 };
 
 // Makes the toolkit's own accessibles known to Qt; each control calls it before it is shown.

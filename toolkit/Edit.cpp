@@ -2,16 +2,58 @@
 #include "toolkit/Edit.h"
 
 #include "toolkit/Controls.h"
+#include "toolkit/EditAccessible.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QValidator>
 #include <limits>
 
 namespace toolkit {
 
+namespace {
+
+bool isRegionalIndicator(const QString& text, qsizetype at) {
+    if (at < 0 || at + 1 >= text.size() || !text.at(at).isHighSurrogate())
+        return false;
+    const char32_t letter = QChar::surrogateToUcs4(text.at(at), text.at(at + 1));
+    return letter >= 0x1F1E6 && letter <= 0x1F1FF;
+}
+
+} // namespace
+
+CharacterSteps::CharacterSteps(const QString& text)
+    : text_(text), finder_(QTextBoundaryFinder::Grapheme, text) {}
+
+qsizetype CharacterSteps::next() {
+    if (position_ >= text_.size())
+        return -1;
+    if (isRegionalIndicator(text_, position_)) {
+        position_ += isRegionalIndicator(text_, position_ + 2) ? 4 : 2;
+        return position_;
+    }
+    finder_.setPosition(position_);
+    qsizetype end = finder_.toNextBoundary();
+    for (qsizetype at = position_ + 1; at < end; ++at) {
+        if (isRegionalIndicator(text_, at)) {
+            end = at;
+            break;
+        }
+    }
+    return position_ = end;
+}
+
+int visibleLength(const QString& text) {
+    CharacterSteps characters(text);
+    int count = 0;
+    while (characters.next() != -1)
+        ++count;
+    return count;
+}
+
 // Qt runs the validator for typing, pasting, dropping and undo. It compares the proposed text
 // with the one before the edit: what grew between the unchanged head and tail is the insertion,
-// and only the insertion is cut to fit.
+// and only the insertion is cut to fit, at the end of a character as the player sees it.
 class LengthGuard : public QValidator {
 public:
     explicit LengthGuard(Edit* edit) : QValidator(edit), edit_(edit) {}
@@ -19,7 +61,9 @@ public:
     State validate(QString& input, int& pos) const override {
         const std::optional<int> limit = edit_->limit_;
         const QString& before = edit_->accepted_;
-        if (!limit || input.size() <= before.size() || input.size() <= *limit)
+        // No character has fewer than one code unit.
+        if (!limit || input.size() <= *limit ||
+            visibleLength(input) <= std::max(*limit, visibleLength(before)))
             return Acceptable;
         qsizetype head = 0;
         while (head < before.size() && head < input.size() && before.at(head) == input.at(head))
@@ -28,11 +72,22 @@ public:
         while (tail < before.size() - head && tail < input.size() - head &&
                before.at(before.size() - 1 - tail) == input.at(input.size() - 1 - tail))
             ++tail;
-        const qsizetype kept = head + tail;
-        const qsizetype room = std::max<qsizetype>(0, *limit - kept);
-        const QString inserted = input.mid(head, input.size() - head - tail).left(room);
-        input = before.left(head) + inserted + before.right(tail);
-        pos = int(head + inserted.size());
+        // The longest start of the insertion that ends between two characters and fits; at
+        // least none of it.
+        const qsizetype insertionEnd = input.size() - tail;
+        qsizetype cut = head;
+        CharacterSteps characters(input);
+        for (qsizetype end = characters.next(); end != -1 && end <= insertionEnd; end = characters.next()) {
+            if (end <= head)
+                continue;
+            if (visibleLength(input.left(end) + input.right(tail)) > *limit)
+                break;
+            cut = end;
+        }
+        if (cut < insertionEnd)
+            QMetaObject::invokeMethod(edit_, &Edit::refuse, Qt::QueuedConnection);
+        input = input.left(cut) + input.right(tail);
+        pos = int(cut);
         return Acceptable;
     }
 
@@ -64,6 +119,12 @@ void Edit::setFieldText(const QString& text) {
     setText(text);
     setValidator(guard_);
     setCursorPosition(cursor);
+}
+
+void Edit::refuse() {
+    QApplication::beep();
+    if (!refusalNote_.isEmpty())
+        notify(this, refusalNote_);
 }
 
 void Edit::keyPressEvent(QKeyEvent* event) {

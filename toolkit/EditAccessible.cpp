@@ -5,9 +5,12 @@
 
 #include "toolkit/Edit.h"
 
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QTextBoundaryFinder>
+
+using namespace Qt::StringLiterals;
 
 namespace toolkit {
 
@@ -24,14 +27,21 @@ struct Span {
 // behind the last letter.
 Span unitAt(const QString& text, int offset, QAccessible::TextBoundaryType type) {
     const int length = int(text.size());
-    QTextBoundaryFinder::BoundaryType kind = QTextBoundaryFinder::Grapheme;
+    QTextBoundaryFinder::BoundaryType kind = QTextBoundaryFinder::Word;
     switch (type) {
-    case QAccessible::CharBoundary:
+    case QAccessible::CharBoundary: {
         if (offset == length)
             return {length, length};
-        break;
+        CharacterSteps characters(text);
+        qsizetype start = 0;
+        qsizetype end = characters.next();
+        while (end <= offset) {
+            start = end;
+            end = characters.next();
+        }
+        return {int(start), int(end)};
+    }
     case QAccessible::WordBoundary:
-        kind = QTextBoundaryFinder::Word;
         break;
     case QAccessible::SentenceBoundary:
         kind = QTextBoundaryFinder::Sentence;
@@ -211,10 +221,41 @@ private:
     }
 };
 
+// A notification with no widget: an object of the field that a screen reader learns of only
+// when it appears.
+class NotificationAccessible : public QAccessibleObject {
+public:
+    explicit NotificationAccessible(QObject* notification) : QAccessibleObject(notification) {}
+
+    // Outside the window's tree: a screen reader speaks the notice alone, not the window, the
+    // field and its text again as the place it comes from.
+    QAccessibleInterface* parent() const override { return nullptr; }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override { return {}; }
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Name ? object()->property("text").toString() : QString();
+    }
+};
+
 } // namespace
 
 QAccessibleInterface* editAccessible(Edit* edit) {
     return new EditAccessible(edit);
+}
+
+void notify(Edit* edit, const QString& text) {
+    auto* notification = edit->findChild<QObject*>(u"notification"_s, Qt::FindDirectChildrenOnly);
+    if (!notification) {
+        notification = new QObject(edit);
+        notification->setObjectName(u"notification"_s);
+        QAccessible::registerAccessibleInterface(new NotificationAccessible(notification));
+    }
+    notification->setProperty("text", text);
+    QAccessibleEvent shown(notification, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 } // namespace toolkit

@@ -29,11 +29,11 @@ public:
         if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
             label->setMaximumWidth(screenArea().width() / 2);
         // A screen reader names the error icon instead of announcing a nameless picture, and says
-        // with the box what the icon shows.
+        // what it shows with the button that has the focus, after the message.
         auto* iconLabel = findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
         if (iconLabel && icon == QMessageBox::Critical) {
             iconLabel->setAccessibleName(QStringLiteral("Fehler"));
-            setAccessibleDescription(iconLabel->accessibleName());
+            ok->setAccessibleDescription(iconLabel->accessibleName());
         }
     }
 

@@ -41,6 +41,12 @@ TFName::TFName(QuizState& state) : Form(u"Velmorant"_s, {378, 211}), state_(stat
     ENachname->setMaxChars(firstMaxChars);
     EVorname->setAccessibleName(u"Vorname"_s);
     ENachname->setAccessibleName(u"Nachname"_s);
+    // A blind player hears what a sighted one sees: a letter that does not appear, and buttons
+    // that stay grey until both names are there.
+    for (Edit* name : {EVorname, ENachname})
+        name->setRefusalNote(u"Abgelehnt: Vor- und Nachname haben zusammen höchstens 25 Zeichen"_s);
+    for (Button* choice : {BtnPrint, BtnShow})
+        choice->setAccessibleDescription(u"Wählbar, sobald Vor- und Nachname eingetragen sind"_s);
     BtnPrint->setEnabled(false);
     BtnShow->setEnabled(false);
     setTabOrder(this, {EVorname, ENachname, BtnPrint, BtnShow, BitBtn2});
@@ -55,14 +61,14 @@ TFName::TFName(QuizState& state) : Form(u"Velmorant"_s, {378, 211}), state_(stat
 void TFName::EVornameChange() {
     trimField(ENachname);
     trimField(EVorname);
-    ENachname->setMaxChars(nameBudget - int(EVorname->text().size()));
+    ENachname->setMaxChars(nameBudget - visibleLength(EVorname->text()));
     enableChoices();
 }
 
 void TFName::ENachnameChange() {
     trimField(EVorname);
     trimField(ENachname);
-    EVorname->setMaxChars(nameBudget - int(ENachname->text().size()));
+    EVorname->setMaxChars(nameBudget - visibleLength(ENachname->text()));
     enableChoices();
 }
 

@@ -721,16 +721,21 @@ void Controls::spokenTexts() {
 
 // The certificate is read as one sentence, from the name filled in when it is shown to place and
 // date; what has its focus at its first showing is its frame, the only thing a screen reader can
-// land on there.
+// land on there, and which looks no different for it.
 void Controls::certificateIsOneSentence() {
     toolkit::Form* sheet = program->FUrkunde.get();
     program->state.UrkundenName = u"Erika Mustermann"_s;
     program->state.UrkundeDrucken = 0;
     QString sentence;
     QWidget* focus = nullptr;
+    bool unchanged = false;
     const R::Step read{[&](QWidget* shown) {
         sentence = QAccessible::queryAccessibleInterface(program->FUrkunde->LName)->text(QAccessible::Name);
         focus = shown->focusWidget();
+        // The focus on the frame shows nowhere.
+        const QImage focused = shown->grab().toImage();
+        focus->clearFocus();
+        unchanged = shown->grab().toImage() == focused;
         shown->close();
     }};
     QCOMPARE(askAsDriver(*program, sheet, Step::Urkunde, {read}, 1).size(), 1);
@@ -741,6 +746,7 @@ void Controls::certificateIsOneSentence() {
              u"STAATSBÜRGERSCHAFT Der Larvinor e.V., i.A. der REPUBLIK BADEN Sinsheim, den "_s +
                  date);
     QCOMPARE(focus, program->FUrkunde->Image1);
+    QVERIFY(unchanged);
 }
 
 // A window larger than the screen is not centred beyond the screen's top or left edge, where its

@@ -399,6 +399,16 @@ void Reward::nameBudget_data() {
         << u"\u00e4rger"_s << 20 << 16 << true;
     QTest::newRow("blanks only count as empty")
         << NameEdits{pasteFirst(u"   "_s), typeLast(u"Abc"_s)} << QString() << u"Abc"_s << 22 << 25 << false;
+    // Characters as the player sees them: a family emoji is one, and none is cut in half.
+    const QString family = u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_s;
+    QTest::newRow("two family emoji use two of the 25")
+        << NameEdits{pasteFirst(family + family), pasteLast(QString(30, u'n'))} << family + family
+        << QString(23, u'n') << 2 << 23 << true;
+    QTest::newRow("an emoji pasted into the last place is kept whole")
+        << NameEdits{typeFirst(x22), pasteLast(u"ab"_s + family + u"c"_s)} << x22 << u"ab"_s + family << 22
+        << 3 << true;
+    QTest::newRow("an emoji pasted beyond the last place is refused whole")
+        << NameEdits{typeFirst(x22), pasteLast(u"abc"_s + family)} << x22 << u"abc"_s << 22 << 3 << true;
     QTest::newRow("a 100000-character paste")
         << NameEdits{pasteLast(QString(100000, u'q'))} << QString() << QString(22, u'q') << 3 << 22 << false;
 }
@@ -436,7 +446,9 @@ void Reward::nameBudget() {
     QCOMPARE(dialog->BtnShow->isEnabled(), choices);
     program->state.Schritt = Step::NamensEingabe;
     dialog->showModal();
-    QCOMPARE(dialog->EVorname->text().size() + dialog->ENachname->text().size(), 25);
+    QCOMPARE(toolkit::visibleLength(dialog->EVorname->text()) +
+                 toolkit::visibleLength(dialog->ENachname->text()),
+             25);
     QCOMPARE(robot.unexpected, QStringList());
 }
 

@@ -5,9 +5,13 @@ sheet shown and printed (no printer: the error box), the membership notice and t
 that ends the program. In each window every label, button, edit field, radio button, check box
 and picture must have a name (buttons without the "&", pictures described), and Tab must reach
 every control that can be used; the options, no tab stops while none is chosen, are reached
-with the arrow keys."""
+with the arrow keys. A shown window and everything on it is visible and showing, and what a
+screen reader reads there tells what the eye reads: a question's topic, a choice's question and
+how to choose, each row of a list, a text over several lines whole, the certificate as one
+sentence, an error box as an error."""
 
 import os
+import re
 import time
 import unittest
 
@@ -20,6 +24,33 @@ NAMED_ROLES = ("label", "push button", "text", "password text", "entry", "radio 
 OPERATED_ROLES = ("push button", "text", "password text", "entry", "check box")
 HIDDEN_LISTS = {"opentheGATE": "Die Passwörter", "showmemore": "Die Antworten", "merci": "Thanx to..."}
 CONGRATULATIONS = "SIE SIND JETZT BADISCHER STAATSBÜRGER"
+CHOOSE = "Wählen Sie Ihre Antwort mit den Pfeiltasten."
+# What a screen reader says of a question when it appears, beyond its labels: the topic, and
+# for a choice the question and how to choose.
+INTRODUCTIONS = {
+    2: "Themengebiet: Politik/Erdkunde. Welches ist unsere Hauptstadt? " + CHOOSE,
+    3: "Themengebiet Kultur/Politik. Wie lautet der Name unserer Nationalhymne ? " + CHOOSE,
+    4: "Themengebiet: Kultur/Politk/Erdkunde.",
+    5: 'Themengebiet: Politik. Wer ist unser "Staatsfeind Nr.1"? ' + CHOOSE,
+    6: "Themengebiet: Erdkunde.",
+    7: "Themengebiet: Erdkunde/Kultur. Warum ist in Mannheim der Rhein so grau? " + CHOOSE,
+    8: "Themengebiet: Erdkunde/Kultur. Welche Farben trägt die badische Flagge? " + CHOOSE,
+    9: 'Themengebiet: Badische Linguistik. Was ist ein "Wagges"? ' + CHOOSE,
+    10: "Themengebiet: Geschichte.",
+    11: "Themengebiet: Kultur.",
+    12: "Themengebiet: Geschichte.",
+    13: "Themengebiet: Volksweisheiten.",
+    14: "Themengebiet: Badische Linguistik.",
+    15: "Themengebiet: Wirtschaft.",
+}
+# Texts read whole that the eye reads over several labels, one of them for each window.
+WHOLE_TEXTS = {
+    "Der Velmorant": "wenn Sie über Beleidigungen gegenüber ihrer 'Volksgruppe'",
+    "Die Passwörter": "Frage 2: Kuckucksei1965",
+    "Die Antworten": "Frage 7: Weil der Neckar hineinfließt",
+    "Thanx to...": "Die Velmorant-User der ersten Generation (Bernd W., Kathi R., Hans-Jörg E. und Uli S.) die den Test",
+    caption(13): "Achtung! Um Rechtschreibfehler zu vermeiden, geben Sie das fehlende Wort am besten in HOCHDEUTSCH ein.",
+}
 FOCUS_SETTLES = 1.0  # seconds a Tab may take to move the focus
 
 session = None
@@ -28,11 +59,13 @@ session = None
 class Node:
     """One control as the accessibility bus shows it."""
 
-    def __init__(self, role, name, enabled, focused):
+    def __init__(self, role, name, enabled, focused, description="", visible=True):
         self.role = role
         self.name = name
         self.enabled = enabled
         self.focused = focused
+        self.description = description
+        self.visible = visible
 
     def __repr__(self):
         return f"{self.role} {self.name!r}"
@@ -41,10 +74,12 @@ class Node:
 class Survey:
     """Everything showing in the active window, read at one moment."""
 
-    def __init__(self, title, role, nodes):
+    def __init__(self, title, role, nodes, description="", shown=True):
         self.title = title
         self.role = role
         self.nodes = nodes
+        self.description = description
+        self.shown = shown  # visible and showing
 
     @property
     def focus(self):
@@ -106,6 +141,8 @@ class AccessibilityWalkTest(unittest.TestCase):
                         node.name,
                         states.contains(pyatspi.STATE_ENABLED),
                         states.contains(pyatspi.STATE_FOCUSED),
+                        node.description,
+                        states.contains(pyatspi.STATE_VISIBLE),
                     )
                 )
                 for child in children(node):
@@ -113,7 +150,9 @@ class AccessibilityWalkTest(unittest.TestCase):
 
             for child in children(window):
                 walk(child)
-            return Survey(window.name, window.getRoleName(), nodes)
+            states = window.getState()
+            shown = states.contains(pyatspi.STATE_VISIBLE) and states.contains(pyatspi.STATE_SHOWING)
+            return Survey(window.name, window.getRoleName(), nodes, window.description, shown)
         except Exception:  # a window closed while we read it
             return None
 
@@ -128,6 +167,8 @@ class AccessibilityWalkTest(unittest.TestCase):
         self.walked.append(title)
         with self.subTest(window=title):
             self.check_names(survey)
+            self.check_shown(survey)
+            self.check_whole_texts(survey)
             self.check_keyboard_reach(survey)
         return survey
 
@@ -143,6 +184,17 @@ class AccessibilityWalkTest(unittest.TestCase):
                 # A description in words, not a file name.
                 self.assertRegex(node.name, r"^[A-ZÄÖÜ][^/]*$", "a picture's name")
                 self.assertNotRegex(node.name, r"\.(png|svg)$", "a picture's name")
+
+    def check_shown(self, survey):
+        """A screen reader reading the window whole finds it and everything on it shown."""
+        self.assertTrue(survey.shown, f"{survey.title!r} is not visible and showing")
+        hidden = [node for node in survey.nodes if not node.visible]
+        self.assertEqual(hidden, [], f"showing but not visible in {survey.title!r}")
+
+    def check_whole_texts(self, survey):
+        if survey.title in WHOLE_TEXTS and survey.role != "alert":  # message boxes: the program's title
+            names = [node.name for node in survey.nodes if node.role == "label"]
+            self.assertTrue(any(WHOLE_TEXTS[survey.title] in name for name in names), names)
 
     def check_keyboard_reach(self, survey):
         operated = {node.name for node in survey.nodes if node.role in OPERATED_ROLES and node.enabled}
@@ -214,6 +266,15 @@ class AccessibilityWalkTest(unittest.TestCase):
             self.app.wait_for_window(title, where=lambda window: window.fields == list(how[1:]))
             self.app.key("Return")
 
+    def check_certificate(self, sheet, name):
+        """One sentence from the name to place and date; the frame has the focus and says how
+        the sheet is left."""
+        (sentence,) = [node.name for node in sheet.nodes if node.role == "label" and node.name.startswith(name)]
+        self.assertRegex(sentence, rf"^{name} hat den Velmorant .* STAATSBÜRGERSCHAFT .* Sinsheim, den \S*\d$")
+        self.assertIsNotNone(sheet.focus, "nothing on the certificate has the focus")
+        self.assertEqual((sheet.focus.role, sheet.focus.name), ("image", "Urkundenrahmen"))
+        self.assertEqual(sheet.focus.description, "Mit Alt+F4 schließen Sie die Urkunde.")
+
     def jump_code_dialog(self):
         return self.check_window("Passworteingabe", where=lambda window: window.fields == [""])
 
@@ -246,6 +307,7 @@ class AccessibilityWalkTest(unittest.TestCase):
             window = self.check_window(caption(number))
             if number > 1:
                 self.assertIn(f"Passwort für Frage {number}: {JUMP_CODES[number]}", [n.name for n in window.nodes])
+                self.assertEqual(window.description, INTRODUCTIONS[number])
             self.answer(number, how)
             self.read_messages(messages)
 
@@ -257,7 +319,8 @@ class AccessibilityWalkTest(unittest.TestCase):
         self.app.type("Mustermann")
         self.app.wait_for_window("Velmorant", where=lambda window: window.fields == ["Erika", "Mustermann"])
         self.app.key("alt+n")  # show only
-        self.check_window("Urkunde")
+        sheet = self.check_window("Urkunde")
+        self.check_certificate(sheet, "Erika Mustermann")
         self.app.close_active_window()
         self.check_window(CONGRATULATIONS)
         self.app.key("alt+u")
@@ -267,6 +330,7 @@ class AccessibilityWalkTest(unittest.TestCase):
         self.assertIn("Standarddrucker", text)
         error_box = self.check_window("Der Velmorant", where=lambda window: window.text == text)
         self.assertIn(("image", "Fehler"), [(node.role, node.name) for node in error_box.nodes])
+        self.assertEqual((error_box.focus.name, error_box.focus.description), ("OK", "Fehler"))
         self.app.key("Return")
         self.check_window("Urkunde")
         self.app.close_active_window()

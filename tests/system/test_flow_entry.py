@@ -65,7 +65,10 @@ class EntryFlowTest(unittest.TestCase):
                 "Wenn Sie die badische Staatsbürgerschaft erhalten möchten, so müssen",
                 "Sie zuerst einige Fragen zu unserem geliebten Land richtig beantworten!",
                 "Doch zuvor noch eine (durchaus ernst gemeinte) WARNUNG:",
-                "Der Velmorant ist nur ein Gag! Wenn Sie ein Schwabe sind, ",
+                # The warning is read whole from its first line, the word broken over two lines as one.
+                "Der Velmorant ist nur ein Gag! Wenn Sie ein Schwabe sind, dann machen Sie den Test bitte nur, wenn "
+                "Sie über Beleidigungen gegenüber ihrer 'Volksgruppe' mit Spaß hinwegsehen können Ansonsten "
+                "beenden sie besser gleich das Programm...",
                 "dann machen Sie den Test bitte nur, wenn Sie über Beleidi-",
                 "gungen gegenüber ihrer 'Volksgruppe' mit Spaß hinwegsehen",
                 "können Ansonsten beenden sie besser gleich das Programm...",
@@ -90,7 +93,7 @@ class EntryFlowTest(unittest.TestCase):
         self.app.key("Return")  # "Ja, klar!" has the focus
         self.enter_code("opentheGATE")
         passwords = self.app.wait_for_window("Die Passwörter")
-        for label in ("Hier die Passwörter für die Velmorant-Fragen:", "Frage 2:", "Kuckucksei1965", "5830264"):
+        for label in ("Hier die Passwörter für die Velmorant-Fragen:", "Frage 2: Kuckucksei1965", "Kuckucksei1965", "5830264"):
             self.assertIn(label, passwords.labels)
         self.app.key("Return")
         self.wait_for_jump_code_dialog()

@@ -83,7 +83,8 @@ class FramesTest(unittest.TestCase):
         self.app.type("Mustermann")
         self.app.wait_for_window("Velmorant", where=lambda window: window.buttons.get("Nur Anzeigen"))
         self.app.key("alt+n")
-        self.app.wait_for_window(SHEET, where=lambda window: "Erika Mustermann" in window.labels)
+        # The sheet is read as one sentence from the name on.
+        self.app.wait_for_window(SHEET, where=lambda window: any(t.startswith("Erika Mustermann") for t in window.labels))
 
     def test_dialogs_can_be_minimised_not_maximised(self):
         self.assert_fixed_dialog(TITLE)

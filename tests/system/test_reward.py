@@ -323,7 +323,10 @@ class RewardRun(unittest.TestCase):
         )
 
     def wait_for_sheet(self, name):
-        return self.app.wait_for_window(SHEET, where=lambda window: name in window.labels, what=f"showing {name}")
+        # The sheet is read as one sentence from the name on.
+        return self.app.wait_for_window(
+            SHEET, where=lambda window: any(text.startswith(name) for text in window.labels), what=f"showing {name}"
+        )
 
     def press_drucken(self):
         """A run up to the congratulations, the name entry and "Drucken". Returns the PDFs

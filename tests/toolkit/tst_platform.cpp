@@ -220,22 +220,39 @@ private Q_SLOTS:
     }
 
     // The question of a choice is the caption of the group its options are in, or laid over on
-    // the form: a screen reader reads it as their label. An option beside the group has none.
+    // the form: a screen reader reads it as their label. An option beside the group has none. An
+    // option in the group, reached from outside it, is read with the group as its container, and
+    // not labelled by it as well, which would say the question twice; reached from another option
+    // of the group it is labelled by it.
     void optionsAreLabelledByTheGroupTheyAreIn() {
         Form form(u"Frage 2 von 15"_s, {400, 200});
         auto* group = new GroupBox(&form, {16, 16, 217, 105}, u"Welches ist unsere Hauptstadt?"_s);
         auto* inside = new RadioButton(group, {8, 24, 113, 17}, u"Berlin"_s);
+        auto* next = new RadioButton(group, {8, 40, 113, 17}, u"Stuttgart"_s);
         auto* over = new RadioButton(&form, {24, 56, 113, 17}, u"Karlsruhe"_s);
         auto* beside = new RadioButton(&form, {250, 56, 113, 17}, u"Freiburg"_s);
-        const QList<std::pair<RadioButton*, QStringList>> expected{
-            {inside, {group->title()}}, {over, {group->title()}}, {beside, {}}};
-        for (const auto& [radio, labels] : expected) {
+        auto* outside = new Button(&form, ButtonKind::Plain, u"&Aufgeben"_s, {250, 120, 89, 25});
+        const auto labels = [](RadioButton* radio) {
             QStringList found;
             for (const auto& [target, relation] :
                  QAccessible::queryAccessibleInterface(radio)->relations(QAccessible::Label))
                 found << target->text(QAccessible::Name);
-            QCOMPARE(found, labels);
-        }
+            return found;
+        };
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        outside->setFocus();
+        inside->setFocus();
+        const QList<std::pair<RadioButton*, QStringList>> expected{
+            {inside, {}}, {over, {group->title()}}, {beside, {}}};
+        for (const auto& [radio, found] : expected)
+            QCOMPARE(labels(radio), found);
+        QTest::keyClick(inside, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), next);
+        QCOMPARE(labels(next), QStringList{group->title()});
+        outside->setFocus();
+        QCOMPARE(labels(next), QStringList{});
+        form.hide();
 
         // Its state and its one action are a radio button's, whatever its place.
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(over);
@@ -246,7 +263,8 @@ private Q_SLOTS:
         QVERIFY(over->isChecked() && accessible->state().checked);
     }
 
-    // The error box says it is one, with its icon's name; a message box says nothing of the kind.
+    // The error box says it is one, with its icon's name and with its button; a message box says
+    // nothing of the kind.
     void errorBoxNamesItsIcon() {
         QString iconName;
         QString boxSays;
@@ -255,7 +273,8 @@ private Q_SLOTS:
                 const auto* icon = box->findChild<QLabel*>(u"qt_msgboxex_icon_label"_s);
                 QVERIFY(icon && icon->isVisible());
                 iconName = accessibleName(const_cast<QLabel*>(icon));
-                boxSays = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description);
+                boxSays =
+                    QAccessible::queryAccessibleInterface(box->focusWidget())->text(QAccessible::Description);
                 QTest::keyClick(box, Qt::Key_Return);
             }}});
             showError(u"Drucker nicht gefunden"_s);
@@ -264,7 +283,8 @@ private Q_SLOTS:
         QCOMPARE(boxSays, u"Fehler"_s);
 
         FlowRobot plain({{[&](QWidget* box) {
-            boxSays = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description);
+            boxSays =
+                QAccessible::queryAccessibleInterface(box->focusWidget())->text(QAccessible::Description);
             QTest::keyClick(box, Qt::Key_Return);
         }}});
         showMessage(u"Falsches Passwort!"_s);

@@ -1,0 +1,197 @@
+"""Every edit field of the program as a screen reader reads it over the accessibility bus: the
+character, word, sentence and line at, before and after every offset from the start to the end of
+the text (where a screen reader asks for the word at the caret) each get an answer that is the
+field's own text between the two offsets it names, and the program answers the next question;
+the text attribute runs cover the whole text; the masked jump code tells nothing but its length.
+A key typed after a paste of a megabyte is still answered.
+
+Each question over the bus waits at most libatspi's reply timeout, set here far above any
+plausible answer: a field that never answers (as Qt 6.4's own line edit does at the end of its
+text) fails the test instead of hanging it.
+"""
+
+import subprocess
+import unittest
+
+from desktop import DEFAULT_TIMEOUT, DesktopSession, _wait_until, child_count, start_app, stop_process_group
+
+TITLE = "Der Velmorant"
+JUMP_CODE_DIALOG = "Passworteingabe"
+REPLY_TIMEOUT_MS = 60_000  # a hang detector, not a timing
+PASTE_TIMEOUT = 600  # seconds for a megabyte to arrive in the field, and for the key after it
+
+# The answer fields, each reached by its jump code: (jump code, caption, text typed per field).
+# The texts hold several words and sentences, so that every kind of unit has more than one.
+QUESTION_FIELDS = [
+    ("Wiesenhang", "Frage 4 von 15", ["Mann heim. Ja"]),
+    ("Turnerbund1903", "Frage 10 von 15", ["Friedrich Hecker, ja."]),
+    ("Hochmoorkranich", "Frage 11 von 15", ["die Sachsen. Oder?"]),
+    ("FlaggeBlauGelb", "Frage 12 von 15", ["Offen burg"]),
+    ("Kirschbluete", "Frage 13 von 15", ["denk e"]),
+    ("TheaterMannsfeld", "Frage 14 von 15", ["Uff schnidd", "Auf schnitt. So"]),
+    ("5830264", "DIE LETZE FRAGE", ["Rast att"]),
+]
+
+session = None
+
+
+def setUpModule():
+    global session
+    session = unittest.enterModuleContext(DesktopSession())
+
+
+class EditTextTest(unittest.TestCase):
+    def setUp(self):
+        import pyatspi
+
+        self.pyatspi = pyatspi
+        pyatspi.Atspi.set_timeout(REPLY_TIMEOUT_MS, -1)
+        self.app = None
+        self.boundaries = {
+            name: getattr(pyatspi, f"TEXT_BOUNDARY_{name}")
+            for name in ("CHAR", "WORD_START", "WORD_END", "SENTENCE_START", "SENTENCE_END", "LINE_START", "LINE_END")
+        }
+
+    def start_run(self, code):
+        """A fresh program, through the jump-code dialog with `code` typed (not yet confirmed)."""
+        if self.app is not None:
+            self.app.stop()
+        self.app = start_app(self, session)
+        self.app.wait_for_window(TITLE, where=lambda window: "Ja, klar!" in window.buttons)
+        self.app.key("Return")
+        self.app.wait_for_window(JUMP_CODE_DIALOG, where=lambda window: window.fields == [""])
+        self.app.type(code)
+        self.app.wait_for_window(JUMP_CODE_DIALOG, where=lambda window: window.fields == ["*" * len(code)])
+
+    # --- reading ---------------------------------------------------------------
+
+    def fields(self):
+        """The edit fields of the active window, in tree order."""
+        pyatspi = self.pyatspi
+        window = next(w for w in self.app._accessible if w.getState().contains(pyatspi.STATE_ACTIVE))
+        roles = (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT)
+        return pyatspi.findAllDescendants(window, lambda node: node.getRole() in roles)
+
+    def ask(self, question, *arguments):
+        from gi.repository import GLib
+
+        try:
+            return question(*arguments)
+        except GLib.GError as error:
+            self.fail(f"{question.__name__}{arguments} got no answer: {error}")
+
+    def assert_every_question_answered(self, field, typed, masked=False):
+        """Every text question at every offset of `field`, which holds `typed`."""
+        text = field.queryText()
+        length = text.characterCount
+        self.assertEqual(length, len(typed))
+        asks = {"at": text.getTextAtOffset, "before": text.getTextBeforeOffset, "after": text.getTextAfterOffset}
+        for offset in range(length + 1):
+            for name, boundary in self.boundaries.items():
+                for kind, question in asks.items():
+                    where = f"{kind} offset {offset} of {field.name!r} by {name}"
+                    answer, start, end = self.ask(question, offset, boundary)
+                    if masked:
+                        self.assertEqual(answer, "", where)
+                        continue
+                    self.assertTrue(0 <= start <= end <= length, f"{where}: {start}..{end}")
+                    self.assertEqual(answer, typed[start:end], where)
+                    if kind == "at":
+                        self.assertTrue(start <= offset <= end, f"{where}: {start}..{end}")
+                        if name != "CHAR" and typed:
+                            self.assertTrue(answer, where)  # at the end too: the last unit
+            _attributes, start, end = self.ask(text.getAttributeRun, offset, False)
+            self.assertEqual((start, end), (0, length), f"the attribute run at {offset} of {field.name!r}")
+        # The program still answers, and takes the next key.
+        self.assertGreater(child_count(self.app._accessible), 0)
+
+    def paste_into_fields(self, title, texts):
+        """Pastes each text into the next field: a blank typed at either end of a name or an
+        answer vanishes at once, a pasted one inside it stays."""
+        for index, text in enumerate(texts):
+            if index:
+                self.app.key("Tab")
+            self.paste(text)
+        self.app.wait_for_window(title, where=lambda window: window.fields == list(texts))
+
+    def paste(self, text):
+        """Ctrl+V with `text` on the clipboard, held by an xclip of ours."""
+        clipboard = subprocess.Popen(
+            ["xclip", "-quiet", "-selection", "clipboard", "-in"],
+            stdin=subprocess.PIPE,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+            env=session.env,
+            start_new_session=True,
+        )
+        self.addCleanup(stop_process_group, clipboard)
+        clipboard.stdin.write(text.encode())
+        clipboard.stdin.close()
+        # xclip owns the clipboard once it has read all of it.
+        _wait_until(lambda: self.clipboard_holds(text), DEFAULT_TIMEOUT, lambda: "xclip to own the clipboard")
+        self.app.key("ctrl+v")
+
+    def clipboard_holds(self, text):
+        held = subprocess.run(
+            ["xclip", "-selection", "clipboard", "-o"], env=session.env, capture_output=True, timeout=60
+        )
+        return held.returncode == 0 and held.stdout == text.encode()
+
+    # --- the tests -------------------------------------------------------------
+
+    def test_the_masked_jump_code_tells_only_its_length(self):
+        self.start_run("opentheGATE")
+        (field,) = self.fields()
+        self.assertEqual(field.getRole(), self.pyatspi.ROLE_PASSWORD_TEXT)
+        self.assert_every_question_answered(field, "*" * 11, masked=True)
+
+    def test_every_answer_field(self):
+        for code, title, texts in QUESTION_FIELDS:
+            with self.subTest(question=title):
+                self.start_run(code)
+                self.app.key("Return")
+                self.app.wait_for_window(title)
+                self.paste_into_fields(title, texts)
+                fields = self.fields()
+                self.assertEqual(len(fields), len(texts))
+                for field, text in zip(fields, texts):
+                    self.assert_every_question_answered(field, text)
+
+    def test_the_name_entry(self):
+        self.start_run("5830264")
+        self.app.key("Return")
+        self.app.wait_for_window("DIE LETZE FRAGE")
+        self.app.type("Rastatt")
+        self.app.key("Return")
+        self.app.wait_for_message("SIE HABEN ALLE FRAGEN RICHTIG BEANTWORTET!")
+        self.app.key("Return")
+        self.app.wait_for_window("SIE SIND JETZT BADISCHER STAATSBÜRGER")
+        self.app.key("alt+u")
+        self.app.wait_for_window("Velmorant")
+        names = ["Hans Jörg", "Müller. Ja Nein"]  # 24 of the 25 characters
+        self.paste_into_fields("Velmorant", names)
+        for field, text in zip(self.fields(), names):
+            self.assert_every_question_answered(field, text)
+
+    def test_a_key_after_a_megabyte_paste_is_answered(self):
+        self.start_run("Wiesenhang")
+        self.app.key("Return")
+        self.app.wait_for_window("Frage 4 von 15")
+        megabyte = ("Mannheim " * 120_000)[:1_000_000]
+        (field,) = self.fields()
+        text = field.queryText()
+        self.paste(megabyte)
+        _wait_until(lambda: text.characterCount == len(megabyte), PASTE_TIMEOUT, lambda: "the paste")
+        self.app.key("x")
+        _wait_until(lambda: text.characterCount == len(megabyte) + 1, PASTE_TIMEOUT, lambda: "the key after it")
+        length = text.characterCount
+        last_word = (megabyte + "x").rsplit(" ", 1)[1]
+        self.assertEqual(
+            self.ask(text.getTextAtOffset, length, self.boundaries["WORD_START"]),
+            (last_word, length - len(last_word), length),
+        )
+        self.assertEqual(tuple(self.ask(text.getAttributeRun, length, False)[1:]), (0, length))
+
+
+if __name__ == "__main__":
+    unittest.main()
