@@ -403,18 +403,31 @@ class DesktopSession(Session):
         """The window manager's close command (Alt+F4 under openbox) on the active window, as the
         close box does; returns once that window has left the screen (or `program` has ended).
         The key is sent once: openbox binds it and acts on the window it has made active."""
-        from Xlib import X, error
+        window = self.watch_active_window()
+        self._close(window)
+        self.wait_gone(window, program)
 
-        window = _wait_until(self._active, DEFAULT_TIMEOUT, lambda: "an active window to close")
+    def watch_active_window(self):
+        """The active X window, from now on watched for leaving the screen (see `wait_gone`)."""
+        from Xlib import X
+
+        window = _wait_until(self._active, DEFAULT_TIMEOUT, lambda: "an active window")
         x = self._x()
-        while x.pending_events():  # left from an earlier close
+        while x.pending_events():  # left from an earlier watch
             x.next_event()
         window.change_attributes(event_mask=X.StructureNotifyMask)
         x.sync()
-        self._close(window)
+        return window
+
+    def wait_gone(self, window, program=None):
+        """Waits until a watched window has left the screen (or `program` has ended); it is no
+        longer watched. A dialog closed and at once shown again comes back in another X window."""
+        from Xlib import X, error
+
+        x = self._x()
 
         def gone():
-            if program.poll() is not None:
+            if program is not None and program.poll() is not None:
                 return True
             while x.pending_events():
                 event = x.next_event()
@@ -422,35 +435,8 @@ class DesktopSession(Session):
                     return True
             return False
 
-        _wait_until(gone, DEFAULT_TIMEOUT, lambda: f"window {window.id:#x} to close")
-        window.change_attributes(event_mask=X.NoEventMask, onerror=error.CatchError())  # it may be gone
-        x.flush()
-
-    def watch_active_window(self):
-        """The active X window, from now on watched for leaving the screen (see `wait_gone`)."""
-        from Xlib import X
-
-        window = _wait_until(self._active, DEFAULT_TIMEOUT, lambda: "an active window to watch")
-        window.change_attributes(event_mask=X.StructureNotifyMask)
-        self._x().sync()
-        return window
-
-    def wait_gone(self, window):
-        """Waits until a watched window has left the screen (a dialog that is closed and shown
-        again at once comes back in another X window); the window is no longer watched."""
-        from Xlib import X, error
-
-        x = self._x()
-
-        def gone():
-            while x.pending_events():
-                event = x.next_event()
-                if event.type in (X.UnmapNotify, X.DestroyNotify) and event.window.id == window.id:
-                    return True
-            return False
-
         _wait_until(gone, DEFAULT_TIMEOUT, lambda: f"window {window.id:#x} to leave the screen")
-        window.change_attributes(event_mask=X.NoEventMask, onerror=error.CatchError())
+        window.change_attributes(event_mask=X.NoEventMask, onerror=error.CatchError())  # it may be gone
         x.flush()
 
     def _close(self, window):

@@ -285,25 +285,13 @@ class OrcaSession(DesktopSession):
     def wait_for_item(self, text, timeout=15):
         """Waits until Orca speaks `text` as an item of its own; returns the items up to it, now
         heard."""
-
-        def up_to_it():
-            items = self.spoken()[self._mark :]
-            return items[: items.index(text) + 1] if text in items else None
-
-        items = _wait_until(
-            up_to_it,
-            timeout,
-            lambda: f"Orca to speak {text!r}; it spoke since:\n" + "\n".join(self.spoken()[self._mark :]),
-        )
-        self._mark += len(items)
-        return items
+        return self._wait_for(lambda items: items[: items.index(text) + 1] if text in items else None, repr(text), timeout)
 
     def wait_to_hear(self, *texts, timeout=15):
         """Waits until each of `texts` has been spoken (within one item each, in any order) since
         what was heard before; returns the items up to the last one needed, now heard."""
 
-        def spoken_up_to_the_last_needed():
-            items = self.spoken()[self._mark :]
+        def up_to_the_last_needed(items):
             missing = set(texts)
             for end, item in enumerate(items, start=1):
                 missing = {text for text in missing if text not in item}
@@ -311,10 +299,15 @@ class OrcaSession(DesktopSession):
                     return items[:end]
             return None
 
+        return self._wait_for(up_to_the_last_needed, repr(texts), timeout)
+
+    def _wait_for(self, needed, what, timeout):
+        """Waits until `needed` finds what it looks for in the items spoken since those heard and
+        returns them (the items up to it); they are heard then."""
         items = _wait_until(
-            spoken_up_to_the_last_needed,
+            lambda: needed(self.spoken()[self._mark :]),
             timeout,
-            lambda: f"Orca to speak {texts!r}; it spoke since:\n" + "\n".join(self.spoken()[self._mark :]),
+            lambda: f"Orca to speak {what}; it spoke since:\n" + "\n".join(self.spoken()[self._mark :]),
         )
         self._mark += len(items)
         return items

@@ -24,7 +24,17 @@ import unittest
 
 from desktop import DesktopError, children, empty_workdir, start_app
 from orca import OrcaSession
-from test_full_pass import FULL_PASS, JUMP_CODE_DIALOG, JUMP_CODES, LAST_QUESTION, NEAR_MISS, TITLE, VERDICT, QuizSteps, caption
+from test_full_pass import (
+    FULL_PASS,
+    JUMP_CODE_DIALOG,
+    JUMP_CODES,
+    LAST_QUESTION,
+    NEAR_MISS,
+    TITLE,
+    VERDICT,
+    QuizSteps,
+    caption,
+)
 
 session = None
 
@@ -62,6 +72,7 @@ HIDDEN_LISTS = [
         ],
     ),
 ]
+WRONG_AT_11 = ["Nein, ihre Antwort war leider nicht richtig!", "Ich geb ihnen aber nochmal ´ne Chance."]
 THANKED = 3  # the thanked persons, each heard with what they are thanked for
 ADVICE = "Achtung! Um Rechtschreibfehler zu vermeiden, geben Sie das fehlende Wort am besten in HOCHDEUTSCH ein."
 # 22 characters of first name leave three for the last name: "Mustermann" gets "Mus".
@@ -365,7 +376,8 @@ class OrcaTest(QuizSteps, unittest.TestCase):
         self.window(title, "OK push button", heard_on_appearance=False)
         lines = [self.transcript[index].casefold() for index in sorted(self.reviewed)[-20:]]
         with self.subTest(rows=title):
-            self.assertEqual([row for row in rows if not any(row.casefold() in line for line in lines)], [], "rows not heard whole")
+            unheard = [row for row in rows if not any(row.casefold() in line for line in lines)]
+            self.assertEqual(unheard, [], "rows not heard whole")
             values = [row.split(": ", 1)[1].casefold() for row in rows if row.startswith("Frage ")]
             twice = [
                 value
@@ -482,7 +494,7 @@ class OrcaTest(QuizSteps, unittest.TestCase):
         with self.subTest(certificate="heard"):
             sentences = [item.split(f"{CERTIFICATE} dialog ", 1)[-1].rstrip(".") for item in items]
             sentence = next((text for text in sentences if text.startswith(name)), "")
-            self.assertTrue(sentence.endswith(f"Sinsheim, den {date}"), f"a sentence from the name to place and date: {items}")
+            self.assertTrue(sentence.endswith(f"Sinsheim, den {date}"), f"one sentence from name to place and date: {items}")
             unheard = [text for text in CERTIFICATE_TEXTS if not in_order(text, sentence)]
             self.assertEqual(unheard, [], f"texts of the certificate not in {sentence!r}")
         self.check_review(CERTIFICATE, [name, *CERTIFICATE_TEXTS, date])
@@ -490,7 +502,10 @@ class OrcaTest(QuizSteps, unittest.TestCase):
 
     # Fields checked word by word: the jump code that leads to the question, typed into the
     # masked field, then the question's answer(s).
-    CTRL_CASES = [(4, ["Mannheim"], "Gut! Und weiter geht´s!"), (14, ["Uffschnidd", "Aufschnitt"], "Sie haben die richtige Lösung gefunden!")]
+    CTRL_CASES = [
+        (4, ["Mannheim"], "Gut! Und weiter geht´s!"),
+        (14, ["Uffschnidd", "Aufschnitt"], "Sie haben die richtige Lösung gefunden!"),
+    ]
 
     def test_ctrl_left_and_right_in_filled_fields(self):
         """A typed word checked with Ctrl+Left and Ctrl+Right: Orca reads the word and the
@@ -540,7 +555,7 @@ class OrcaTest(QuizSteps, unittest.TestCase):
         self.window(caption(11), lambda window: f"{window.focus} text")
         self.type_into(11, "Bayern", enter=False)
         for attempt in range(2):  # Enter again on the same answer
-            window = self.retry(caption(11), ["Nein, ihre Antwort war leider nicht richtig!", "Ich geb ihnen aber nochmal ´ne Chance."])
+            window = self.retry(caption(11), WRONG_AT_11)
             self.assertEqual(window.fields, ["Bayern"])
             with self.subTest(attempt=attempt, read_back="on appearance"):
                 self.assertRegex(" ".join(self.listen()), r"\bBayern\b", "the answer read back")
