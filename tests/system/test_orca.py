@@ -47,7 +47,8 @@ WINDOWS += ("Larvinor e.V.", "Info", "Die Passwörter", "Die Antworten", "Thanx 
 ROLES = ("image", "label", "panel", "filler", "push button", "check box", "radio button", "text", "dialog", "alert")
 OBJECT_NAME = re.compile(r"\b(?:Label\d+|Image\d+|Btn\w+|BitBtn\d+|BB\w+|GroupBox\d+|RB\w+|CB\w+|E[A-Z][a-z]\w*|qt_\w+)\b")
 # A word broken over two lines and heard in halves ("Beleidi- gungen").
-BROKEN_WORD = re.compile(r"\w- \w")
+# (Not a word left open for the next one, as in "Vor- und Nachname".)
+BROKEN_WORD = re.compile(r"\w- (?!und\b|oder\b|bis\b)\w")
 ARROWS = re.compile(r"Pfeiltaste", re.I)
 # Orca's command for reading tables (Insert+F11) says this outside a table; F11 means nothing to
 # the program, so where the key reaches it instead (Orca has lost the window) nothing happens.
@@ -289,6 +290,7 @@ class OrcaTest(QuizSteps, unittest.TestCase):
         text = self.app.wait_for_message(text)
         items = self.hear(f"alert {TITLE}", text, "OK push button")
         if error:
+            items += self.listen()
             with self.subTest(error_box=text):
                 self.assertTrue(any("Fehler" in item for item in items), "the error box sounds like a message box")
         self.app.key("Return")
@@ -472,13 +474,19 @@ class OrcaTest(QuizSteps, unittest.TestCase):
         self.app.type(KEPT)
         self.app.wait_for_window(NAME_ENTRY, where=lambda window: window.fields == [FIRST_NAME, KEPT])
         self.listen()
-        for character in LAST_NAME[len(KEPT) :]:
+        # Each refused character is heard: Orca may say so only after its next command.
+        refused = LAST_NAME[len(KEPT) :]
+        said = []
+        for character in refused:
             self.app.type(character)
-            with self.subTest(refused=character):
-                self.assertNotEqual(self.listen(), [], f"{character!r} refused without a word")
+            said += self.listen()
         self.assertEqual(self.app.wait_for_window(NAME_ENTRY).fields, [FIRST_NAME, KEPT])
         self.app.key("KP_Enter")  # where-am-I: the field, whole
+        field = self.hear(f"{window.focus} text")
+        said += field[:-1]
         self.hear(KEPT)
+        with self.subTest(refused=refused):
+            self.assertEqual(len(said), len(refused), f"what was said of the {len(refused)} refused characters: {said}")
         self.app.key("Return")  # "Nur Anzeigen"
 
     def certificate(self):
