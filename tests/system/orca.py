@@ -301,6 +301,10 @@ class OrcaSession(DesktopSession):
 
         return self._wait_for(up_to_the_last_needed, repr(texts), timeout)
 
+    def next_item(self, timeout=15):
+        """Waits for the next item Orca speaks; returns it, now heard."""
+        return self._wait_for(lambda items: items[:1] or None, "anything", timeout)[0]
+
     def _wait_for(self, needed, what, timeout):
         """Waits until `needed` finds what it looks for in the items spoken since those heard and
         returns them (the items up to it); they are heard then."""

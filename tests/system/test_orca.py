@@ -532,14 +532,15 @@ class OrcaTest(QuizSteps, unittest.TestCase):
                 code = JUMP_CODES[number]
                 self.app.type(code)
                 self.app.wait_for_window(JUMP_CODE_DIALOG, where=lambda window: len(window.fields[0]) == len(code))
-                self.listen()
-                for key in ("ctrl+Left", "ctrl+Right", "KP_Enter"):
-                    self.app.key(key)
-                    said = self.listen()
-                    self.assertFalse([item for item in said if code.casefold() in item.casefold()], f"{key} told the code")
+                said = self.listen()
+                self.app.key("ctrl+Left", "ctrl+Right", "KP_Enter")  # where-am-I: the field
+                said += self.hear("password text")
                 self.app.key("Return")
                 window = self.app.wait_for_window(caption(number))
-                self.hear(f"{caption(number)} dialog", f"{window.focus} text")
+                said += self.hear(f"{caption(number)} dialog")  # the question shows the code
+                told = [item for item in said[:-1] if code.casefold() in item.casefold()]
+                self.assertEqual(told, [], "the jump-code field told its code")
+                self.hear(f"{window.focus} text")
                 for field, word in enumerate(words):
                     if field:
                         before = window.focus
@@ -549,10 +550,18 @@ class OrcaTest(QuizSteps, unittest.TestCase):
                     self.app.type(word)
                     self.app.wait_for_window(caption(number), where=lambda window: window.fields[field] == word)
                     self.listen()  # Orca has followed the typing: the caret's move is news to it
-                    for key in ("ctrl+Left", "ctrl+Right", "KP_Enter"):
-                        self.app.key(key)
-                        said = " ".join(self.listen())
-                        self.assertRegex(said, rf"\b{word}\b", f"{key} in {window.focus!r}")
+                    # Orca reads the word it lands on (before any other key, which would be
+                    # taken for the key that moved the caret); at the end of the text it may say
+                    # "blank", as it follows the caret. Then where-am-I reads the field whole.
+                    self.app.key("ctrl+Left")
+                    self.assertRegex(" ".join(self.hear(word)), rf"\b{word}\b", f"Ctrl+Left in {window.focus!r}")
+                    self.app.key("ctrl+Right")
+                    said = session.next_item()
+                    self.transcript.append(said)
+                    self.assertIn(said.rstrip("."), (word, "blank"), f"Ctrl+Right in {window.focus!r}")
+                    self.app.key("KP_Enter")
+                    self.hear(f"{window.focus} text")
+                    self.assertRegex(" ".join(self.hear(word)), rf"\b{word}\b", f"where-am-I in {window.focus!r}")
                 self.app.key("Return")
                 self.message(message)
 
