@@ -102,6 +102,9 @@ Edit::Edit(QWidget* parent, const QRect& geometry) : QLineEdit(parent), guard_(n
     QLineEdit::setMaxLength(std::numeric_limits<int>::max());
     setValidator(guard_);
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        // Qt reports a change also when the guard refused all of an insertion.
+        if (text == accepted_)
+            return;
         accepted_ = text;
         runHandler(change_);
     });

@@ -9,6 +9,8 @@
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QTextBoundaryFinder>
+#include <algorithm>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -164,13 +166,15 @@ public:
             edit()->setSelection(startOffset, endOffset - startOffset);
     }
 
-    // The caret's place plus the width of the text between it and the character.
+    // The caret's place plus the width of the text between it and the character. A character
+    // more characters away from the caret than the field has pixels lies outside it: no place,
+    // and no measuring of a long text, also when a screen reader asks for each of them.
     QRect characterRect(int offset) const override {
         const QString shown = edit()->displayText();
-        if (offset < 0 || offset >= shown.size())
+        const int caret = edit()->cursorPosition();
+        if (offset < 0 || offset >= shown.size() || std::abs(offset - caret) > edit()->width())
             return QRect();
         const QFontMetrics metrics(edit()->font());
-        const int caret = edit()->cursorPosition();
         const int from = std::min(caret, offset);
         const int between = metrics.horizontalAdvance(shown.mid(from, std::max(caret, offset) - from));
         const QRect caretRect = edit()->caretRect();

@@ -248,6 +248,28 @@ private Q_SLOTS:
         }
     }
 
+    // A character on view has its place in the field, left to right; one far outside the view has
+    // none, and asking for every character of a long text is no quadratic measuring.
+    void characterPlaces() {
+        edit_->setFieldText(u"Mannheim"_s);
+        edit_->setCursorPosition(0);
+        QAccessibleTextInterface* text = textOf(edit_);
+        const QRect field(edit_->mapToGlobal(QPoint(0, 0)), edit_->size());
+        QRect last;
+        for (int offset = 0; offset < 8; ++offset) {
+            const QRect place = text->characterRect(offset);
+            QVERIFY2(field.contains(place), qPrintable(QString::number(offset)));
+            QVERIFY(place.width() > 0 && place.left() >= last.right());
+            QCOMPARE(text->offsetAtPoint(place.topLeft() + QPoint(1, place.height() / 2)), offset);
+            last = place;
+        }
+        edit_->setFieldText(QString(100000, u'x'));
+        edit_->setCursorPosition(0);
+        for (int offset = 0; offset < 100000; ++offset)
+            if (offset > edit_->width())
+                QCOMPARE(text->characterRect(offset), QRect());
+    }
+
     // A masked field tells its length and nothing of its text, by no question.
     void maskedFieldTellsNothing() {
         edit_->setPasswordChar(true);
@@ -333,10 +355,13 @@ private Q_SLOTS:
         QTest::keyClicks(edit_, u"ab"_s);
         QCoreApplication::processEvents();
         QCOMPARE(edit_->findChild<QObject*>(u"notification"_s), nullptr);
+        int changes = 0;
+        edit_->onChange([&changes] { ++changes; });
         for (const Input how : {Input::Key, Input::Paste}) {
             enter(edit_, how, family);
             QCoreApplication::processEvents();
             QCOMPARE(edit_->text(), u"ab"_s);
+            QCOMPARE(changes, 0); // a refusal changes nothing
             const QList<QObject*> notifications = edit_->findChildren<QObject*>(u"notification"_s);
             QCOMPARE(notifications.size(), 1);
             QAccessibleInterface* notification = QAccessible::queryAccessibleInterface(notifications.first());
