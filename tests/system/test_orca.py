@@ -482,9 +482,8 @@ class OrcaTest(QuizSteps, unittest.TestCase):
             said += self.listen()
         self.assertEqual(self.app.wait_for_window(NAME_ENTRY).fields, [FIRST_NAME, KEPT])
         self.app.key("KP_Enter")  # where-am-I: the field, whole
-        field = self.hear(f"{window.focus} text")
-        said += field[:-1]
-        self.hear(KEPT)
+        said += self.hear(f"{window.focus} text")[:-1]
+        said += self.hear(KEPT)[:-1] + self.listen()
         with self.subTest(refused=refused):
             self.assertEqual(len(said), len(refused), f"what was said of the {len(refused)} refused characters: {said}")
         self.app.key("Return")  # "Nur Anzeigen"
