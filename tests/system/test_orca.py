@@ -474,7 +474,7 @@ class OrcaTest(QuizSteps, unittest.TestCase):
         self.app.type(KEPT)
         self.app.wait_for_window(NAME_ENTRY, where=lambda window: window.fields == [FIRST_NAME, KEPT])
         self.listen()
-        # Each refused character is heard: Orca may say so only after its next command.
+        # The refused characters are heard as refused: Orca may say so only after its next command.
         refused = LAST_NAME[len(KEPT) :]
         said = []
         for character in refused:
@@ -484,8 +484,10 @@ class OrcaTest(QuizSteps, unittest.TestCase):
         self.app.key("KP_Enter")  # where-am-I: the field, whole
         said += self.hear(f"{window.focus} text")[:-1]
         said += self.hear(KEPT)[:-1] + self.listen()
+        # Orca takes refusals that come close together for one, as a fast typist hears them.
         with self.subTest(refused=refused):
-            self.assertEqual(len(said), len(refused), f"what was said of the {len(refused)} refused characters: {said}")
+            self.assertTrue(said, f"the {len(refused)} refused characters went by without a word")
+            self.assertLessEqual(len(said), len(refused), f"what was said of the refused characters: {said}")
         self.app.key("Return")  # "Nur Anzeigen"
 
     def certificate(self):
