@@ -40,7 +40,7 @@ _SESSION_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC
        every process of the session is one we started and can stop. -->
   <policy context="default">
     <!-- The driver runs as root, also where the session runs as another user. -->
-    <allow user="root"/>
+    <allow user="root"/>{guests}
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
     <allow own="*"/>
@@ -128,6 +128,7 @@ class Session:
 
     required_tools = BUS_TOOLS
     user_id = None  # None: the driver's own user
+    bus_guests = ()  # other users whom the session bus admits (see orca.OrcaSession)
 
     def __init__(self):
         self.root = None
@@ -211,7 +212,7 @@ class Session:
         log = open(os.path.join(self.root, f"{name}.log"), "wb")
         process = subprocess.Popen(
             self.user_command(argv),
-            env=self.env,
+            env=kwargs.pop("env", self.env),
             stdin=subprocess.DEVNULL,
             stdout=kwargs.pop("stdout", log),
             stderr=log,
@@ -225,7 +226,12 @@ class Session:
     def _start_dbus(self):
         config = os.path.join(self.root, "session-bus.conf")
         with open(config, "w") as out:
-            out.write(_SESSION_BUS_CONFIG.format(socket=os.path.join(self.env["XDG_RUNTIME_DIR"], "session-bus")))
+            out.write(
+                _SESSION_BUS_CONFIG.format(
+                    socket=os.path.join(self.env["XDG_RUNTIME_DIR"], "session-bus"),
+                    guests="".join(f'\n    <allow user="{user}"/>' for user in self.bus_guests),
+                )
+            )
         bus = self._spawn(
             "dbus",
             ["dbus-daemon", "--nofork", "--nopidfile", "--print-address=1", f"--config-file={config}"],
@@ -238,7 +244,7 @@ class Session:
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
 
     def _start_accessibility(self):
-        self._spawn("atspi-bus", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately", "--a11y=1"])
+        self._spawn("atspi-bus", self._accessibility_bus_command())
         self.a11y_address = _wait_until(
             self._accessibility_bus_address, 10, lambda: "the accessibility bus:\n" + self.log("atspi-bus")
         )
@@ -265,6 +271,9 @@ class Session:
             timeout=5,
         )
         return result.stdout.strip() if result.returncode == 0 else ""
+
+    def _accessibility_bus_command(self):
+        return ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately", "--a11y=1"]
 
     def _accessibility_bus_address(self):
         return self._bus_call(
@@ -429,18 +438,31 @@ class DesktopSession(Session):
         """The window manager's close command (Alt+F4 under openbox) on the active window, as the
         close box does; returns once that window has left the screen (or `program` has ended).
         The key is sent once: openbox binds it and acts on the window it has made active."""
-        from Xlib import X, error
+        window = self.watch_active_window()
+        self._close(window)
+        self.wait_gone(window, program)
 
-        window = _wait_until(self._active, DEFAULT_TIMEOUT, lambda: "an active window to close")
+    def watch_active_window(self):
+        """The active X window, from now on watched for leaving the screen (see `wait_gone`)."""
+        from Xlib import X
+
+        window = _wait_until(self._active, DEFAULT_TIMEOUT, lambda: "an active window")
         x = self._x()
-        while x.pending_events():  # left from an earlier close
+        while x.pending_events():  # left from an earlier watch
             x.next_event()
         window.change_attributes(event_mask=X.StructureNotifyMask)
         x.sync()
-        self._close(window)
+        return window
+
+    def wait_gone(self, window, program=None):
+        """Waits until a watched window has left the screen (or `program` has ended); it is no
+        longer watched. A dialog closed and at once shown again comes back in another X window."""
+        from Xlib import X, error
+
+        x = self._x()
 
         def gone():
-            if program.poll() is not None:
+            if program is not None and program.poll() is not None:
                 return True
             while x.pending_events():
                 event = x.next_event()
@@ -448,7 +470,7 @@ class DesktopSession(Session):
                     return True
             return False
 
-        _wait_until(gone, DEFAULT_TIMEOUT, lambda: f"window {window.id:#x} to close")
+        _wait_until(gone, DEFAULT_TIMEOUT, lambda: f"window {window.id:#x} to leave the screen")
         window.change_attributes(event_mask=X.NoEventMask, onerror=error.CatchError())  # it may be gone
         x.flush()
 
