@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QPixmapCache>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -11,6 +12,12 @@
 namespace toolkit {
 
 namespace {
+
+// Fusion keeps a picture of every button face it has drawn, one per size and state, in Qt's
+// pixmap cache (10 MB by default): some 80 of them, over 1 MB, for the buttons of all windows.
+// Those of the window in front and the one under it fit in this; the others are drawn again
+// when their window comes back, in microseconds.
+constexpr int pixmapCacheKb = 256;
 
 class ToolkitStyle : public QProxyStyle {
 public:
@@ -41,6 +48,7 @@ void installStyle() {
     // The designed text colours (navy, red, maroon) need the classic light face: a dark desktop
     // palette would put them, and the message boxes' text, on a dark face.
     QApplication::setPalette(style->standardPalette());
+    QPixmapCache::setCacheLimit(pixmapCacheKb);
 }
 
 void installGermanQtStrings() {
