@@ -20,6 +20,7 @@ the session bus through its policy, the accessibility bus through a copy of the 
 configuration that at-spi-bus-launcher reads in a mount namespace of its own.
 """
 
+import contextlib
 import fcntl
 import os
 import pty
@@ -249,6 +250,18 @@ class OrcaSession(DesktopSession):
         )
         socket = os.path.join(self._orca_env["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
         _wait_until(lambda: os.path.exists(socket), 10, lambda: "speech-dispatcher:\n" + self.log("speechd"))
+
+    @contextlib.contextmanager
+    def holding(self, modifier):
+        """Holds `modifier` down while the block presses its keys, as a player's finger stays on
+        Ctrl until the word is heard. Orca takes a caret move by the modifiers of the last key it
+        has seen: a Ctrl let go before it takes the move (xdotool's "ctrl+Left" lets go at once)
+        makes Ctrl+Left a move by one character, and Orca says the character."""
+        subprocess.run(["xdotool", "keydown", modifier], env=self.env, check=True)
+        try:
+            yield
+        finally:
+            subprocess.run(["xdotool", "keyup", modifier], env=self.env, check=True)
 
     def spoken(self):
         """Every item Orca has spoken so far, in order; runs of blanks as one, as they sound."""

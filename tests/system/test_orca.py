@@ -184,12 +184,27 @@ class OrcaTest(QuizSteps, unittest.TestCase):
         return lines
 
     def check_review(self, title, expected):
-        """Flat review lists every one of `expected` (texts and control names)."""
+        """Flat review lists every one of `expected` (texts and control names), and reads each
+        line of text of three words or more once (a text that runs on over several lines is
+        not read whole at its first line and again line by line)."""
         lines = self.review(title)
         whole = " ".join(lines)
         with self.subTest(flat_review=title):
             missing = [text for text in expected if not in_order(text, whole)]
             self.assertEqual(missing, [], f"flat review of {title!r} lacks these; it read:\n" + "\n".join(lines))
+        with self.subTest(flat_review_once=title):
+            said = [spoken_form(line).casefold() for line in lines]
+            # A line of an option's text is read with the option, and again where it stands.
+            pyatspi = self.app._pyatspi
+            options = [name for role, name in self.controls(title) if role == pyatspi.ROLE_RADIO_BUTTON]
+            twice = [
+                text
+                for text in dict.fromkeys(expected)
+                if len(text.split()) >= 3
+                and sum(line.count(text.casefold()) for line in said) > 1
+                and not any(text != option and in_order(text, option) for option in options)
+            ]
+            self.assertEqual(twice, [], f"lines flat review of {title!r} reads more than once; it read:\n" + "\n".join(lines))
         return lines
 
     # --- what the program shows, over the accessibility bus -------------------------
@@ -201,23 +216,36 @@ class OrcaTest(QuizSteps, unittest.TestCase):
                 return window
         self.fail(f"{title!r} is no longer the active window")
 
-    def controls(self, title):
-        """(role, name) of every control of the active dialog, in tree order."""
+    def controls(self, title, shown=False):
+        """(role, name) of every control of the active dialog, in tree order; with `shown`, a
+        label's own text (its text interface) in place of its name."""
         found = []
 
         def walk(node):
             for child in children(node):
-                found.append((child.getRole(), child.name))
+                found.append((child.getRole(), own_text(child) if shown else child.name))
                 walk(child)
+
+        def own_text(label):
+            # A label's name is the whole text when the label starts a text that runs on into
+            # the lines below it; its text interface holds only its own line.
+            if label.getRole() != self.app._pyatspi.ROLE_LABEL:
+                return label.name
+            try:
+                return label.queryText().getText(0, -1)
+            except NotImplementedError:
+                return label.name
 
         walk(self.active_dialog(title))
         return found
 
-    def texts(self, title, roles=()):
-        """The texts of a dialog's labels (and of its controls of `roles`); a field's caption
-        is left out, the field's name says it."""
+    def texts(self, title, roles=(), shown=False):
+        """The texts of a dialog's labels (and of its controls of `roles`): as heard when the
+        dialog appears (a text that runs on over several labels whole), or with `shown` each
+        label's own line, as read line by line; a field's caption is left out, the field's
+        name says it."""
         pyatspi = self.app._pyatspi
-        controls = self.controls(title)
+        controls = self.controls(title, shown)
         fields = [name for role, name in controls if role in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT)]
         return [
             spoken_form(name)
@@ -228,9 +256,9 @@ class OrcaTest(QuizSteps, unittest.TestCase):
         ]
 
     def texts_and_controls(self, title):
-        """What flat review must read of a dialog: every text, button and option."""
+        """What flat review must read of a dialog: every label's own line, button and option."""
         pyatspi = self.app._pyatspi
-        return self.texts(title, (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_CHECK_BOX))
+        return self.texts(title, (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_CHECK_BOX), True)
 
     def group(self, number):
         """The name of the group of a choice question's options: the question."""
@@ -369,12 +397,29 @@ class OrcaTest(QuizSteps, unittest.TestCase):
         else:
             self.type_into(number, *how[1:], enter=enter)
 
+    def start_run(self, code):
+        """"Ja, klar!" by Enter, then the jump code, taken as a listener takes it."""
+        self.app.wait_for_window(TITLE, where=lambda window: "Ja, klar!" in window.buttons)
+        self.app.key("Return")
+        self.app.wait_for_window(JUMP_CODE_DIALOG, where=lambda window: window.fields == [""])
+        self.enter_code(code)
+
+    def enter_code(self, code):
+        """Types a jump code and takes it with Enter once Orca has followed the typing, as a
+        listener who hears each key echoed does. xdotool types faster than Orca follows, and
+        past Qt's wait for the screen reader the program runs ahead: a key Orca takes only once
+        the next window is up makes that window its active one unannounced (its description is
+        never heard) or moves its focus to the focused control unannounced (the control is
+        never heard)."""
+        self.app.type(code)
+        self.app.wait_for_window(JUMP_CODE_DIALOG, where=lambda window: len(window.fields[0]) == len(code))
+        self.listen()
+        self.app.key("Return")
+
     def hidden_list(self, code, title, rows):
         """The jump-code dialog takes a hidden code; the list is announced, its rows heard whole
         when flat review moves to them, and OK brings the jump-code dialog back."""
-        self.app.type(code)
-        self.app.wait_for_window(JUMP_CODE_DIALOG, where=lambda window: len(window.fields[0]) == len(code))
-        self.app.key("Return")
+        self.enter_code(code)
         self.window(title, "OK push button", heard_on_appearance=False)
         lines = [self.transcript[index].casefold() for index in sorted(self.reviewed)[-20:]]
         with self.subTest(rows=title):
@@ -554,10 +599,12 @@ class OrcaTest(QuizSteps, unittest.TestCase):
                     # Orca reads the word it lands on (before any other key, which would be
                     # taken for the key that moved the caret); at the end of the text it may say
                     # "blank", as it follows the caret. Then where-am-I reads the field whole.
-                    self.app.key("ctrl+Left")
-                    self.assertRegex(" ".join(self.hear(word)), rf"\b{word}\b", f"Ctrl+Left in {window.focus!r}")
-                    self.app.key("ctrl+Right")
-                    said = session.next_item()
+                    with session.holding("ctrl"):
+                        self.app.key("Left")
+                        self.assertRegex(" ".join(self.hear(word)), rf"\b{word}\b", f"Ctrl+Left in {window.focus!r}")
+                    with session.holding("ctrl"):
+                        self.app.key("Right")
+                        said = session.next_item()
                     self.transcript.append(said)
                     self.assertIn(said.rstrip("."), (word, "blank"), f"Ctrl+Right in {window.focus!r}")
                     self.app.key("KP_Enter")
