@@ -88,6 +88,35 @@ private:
     }
 };
 
+// A group box's caption is a line of text on the window: reading the window line by line reads
+// it where it stands. To the controls in it the box is what it is to any screen reader, their
+// label.
+class GroupBoxAccessible : public TextAccessible {
+public:
+    explicit GroupBoxAccessible(GroupBox* box) : TextAccessible(box, QAccessible::Grouping) {}
+    using TextAccessible::text;
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return readable();
+        return QAccessibleWidget::text(kind);
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        auto relations = QAccessibleWidget::relations(match);
+        if (match & QAccessible::Labelled)
+            for (QWidget* control : widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (QAccessibleInterface* labelled = QAccessible::queryAccessibleInterface(control))
+                    relations.append({labelled, QAccessible::Labelled});
+        return relations;
+    }
+
+protected:
+    QString readable() const override {
+        return static_cast<const QGroupBox*>(widget())->title().simplified();
+    }
+};
+
 // Some questions lay their options over a group box on the form instead of into it. To a screen
 // reader such an option is still labelled by the group's caption, the question, as an option
 // inside a group box is; otherwise a blind player would never hear what is asked. The rest is
@@ -154,6 +183,8 @@ private:
 QAccessibleInterface* controlAccessible(const QString& className, QObject* object) {
     if (className == QLatin1String(Label::staticMetaObject.className()))
         return new LabelAccessible(static_cast<Label*>(object));
+    if (className == QLatin1String(GroupBox::staticMetaObject.className()))
+        return new GroupBoxAccessible(static_cast<GroupBox*>(object));
     if (className == QLatin1String(Picture::staticMetaObject.className()))
         return new PictureAccessible(static_cast<Picture*>(object));
     if (className == QLatin1String(RadioButton::staticMetaObject.className()))
@@ -165,7 +196,7 @@ QAccessibleInterface* controlAccessible(const QString& className, QObject* objec
 
 } // namespace
 
-// Before the first label, picture, radio button or edit field answers a screen reader.
+// Before the first label, picture, group box, radio button or edit field answers a screen reader.
 void installControlAccessibles() {
     [[maybe_unused]] static const bool installed = [] {
         QAccessible::installFactory(controlAccessible);
@@ -262,6 +293,7 @@ GroupBox::GroupBox(QWidget* parent, const QRect& geometry, const QString& captio
         applyFont(this, *font);
     setGeometry(geometry);
     setFocusPolicy(Qt::NoFocus);
+    installControlAccessibles();
 }
 
 CheckBox::CheckBox(QWidget* parent, const QRect& geometry, const QString& caption)

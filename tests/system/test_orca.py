@@ -256,9 +256,11 @@ class OrcaTest(QuizSteps, unittest.TestCase):
         ]
 
     def texts_and_controls(self, title):
-        """What flat review must read of a dialog: every label's own line, button and option."""
+        """What flat review must read of a dialog: every label's own line, group box caption,
+        button and option."""
         pyatspi = self.app._pyatspi
-        return self.texts(title, (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_CHECK_BOX), True)
+        roles = (pyatspi.ROLE_PANEL, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_CHECK_BOX)
+        return self.texts(title, roles, True)
 
     def group(self, number):
         """The name of the group of a choice question's options: the question."""

@@ -264,6 +264,18 @@ private Q_SLOTS:
         QCOMPARE(labels(next), QStringList{});
         form.hide();
 
+        // The group's caption is a text of the window as well, which reading it line by line reads;
+        // the group labels the options in it.
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(group);
+        QCOMPARE(box->role(), QAccessible::Grouping);
+        QCOMPARE(box->text(QAccessible::Name), group->title());
+        QVERIFY(box->textInterface());
+        QCOMPARE(box->textInterface()->text(0, box->textInterface()->characterCount()), group->title());
+        QList<QObject*> labelled;
+        for (const auto& [target, relation] : box->relations(QAccessible::Labelled))
+            labelled << target->object();
+        QCOMPARE(labelled, (QList<QObject*>{inside, next}));
+
         // Its state and its one action are a radio button's, whatever its place.
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(over);
         QVERIFY(accessible->state().checkable && !accessible->state().checked);
