@@ -49,8 +49,7 @@ public:
 // A label as a screen reader knows it: by its whole text when it runs on in other labels, and a
 // line that goes on with another's text as part of that one's name (a label for it), so that
 // it is not read twice when the window appears. Its text, which reading the window line by line
-// reads, is its own line; a text that starts in a group box has the box's caption ahead of it
-// there too, as a box with controls in it has no line of its own in that reading.
+// reads, is its own line.
 class LabelAccessible : public TextAccessible {
 public:
     explicit LabelAccessible(Label* label) : TextAccessible(label, QAccessible::StaticText) {}
@@ -77,15 +76,10 @@ public:
     }
 
 protected:
-    QString readable() const override { return caption() + label()->text(); }
-    int unshown() const override { return int(caption().size()); }
+    QString readable() const override { return label()->text(); }
 
 private:
     const Label* label() const { return static_cast<const Label*>(widget()); }
-    QString caption() const {
-        const auto* group = qobject_cast<const QGroupBox*>(widget()->parent());
-        return group && label()->startsText() ? group->title().simplified() + u' ' : QString();
-    }
 };
 
 // A group box's caption is a line of text on the window: reading the window line by line reads

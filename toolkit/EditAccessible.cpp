@@ -226,8 +226,8 @@ QString TextAccessible::attributes(int offset, int* startOffset, int* endOffset)
 }
 
 QRect TextAccessible::characterRect(int offset) const {
-    const QString shown = readable().mid(unshown());
-    offset = std::max(offset - unshown(), 0); // what is read but not drawn: where the text starts
+    const QString shown = readable();
+    offset = std::max(offset, 0);
     if (offset >= shown.size())
         return QRect();
     const QFontMetrics metrics(widget()->font());
@@ -241,12 +241,11 @@ int TextAccessible::offsetAtPoint(const QPoint& point) const {
     const QPoint local = widget()->mapFromGlobal(point);
     if (!widget()->rect().contains(local))
         return -1;
-    const QString shown = readable().mid(unshown());
+    const QString shown = readable();
     const QFontMetrics metrics(widget()->font());
     const int x = local.x() - widget()->contentsRect().left();
-    int offset = unshown();
-    while (offset - unshown() < shown.size() &&
-           metrics.horizontalAdvance(shown.left(offset - unshown() + 1)) <= x)
+    int offset = 0;
+    while (offset < shown.size() && metrics.horizontalAdvance(shown.left(offset + 1)) <= x)
         ++offset;
     return offset;
 }

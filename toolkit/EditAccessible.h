@@ -46,8 +46,6 @@ protected:
     virtual QString readable() const = 0;
     // Whether the control hides its text; it then answers no text question.
     virtual bool masked() const { return false; }
-    // How many characters at the start of the text are read but not drawn on the control.
-    virtual int unshown() const { return 0; }
 
 private:
     template <typename Find> QString answer(int offset, int* startOffset, int* endOffset, Find find) const;

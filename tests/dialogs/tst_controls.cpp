@@ -732,15 +732,15 @@ void Controls::textsReadLineByLine_data() {
     QTest::newRow("a row's value") << static_cast<QWidget*>(p.FAllPws->Label6) << u"Kuckucksei1965"_s;
     QTest::newRow("a line going on") << static_cast<QWidget*>(p.Fthanx->Label19) << u"Jörg E. und Uli S.)"_s;
     QTest::newRow("a line on its own") << static_cast<QWidget*>(p.Fthanx->Label20) << u"Dank an..."_s;
-    QTest::newRow("a box's first line") << static_cast<QWidget*>(p.FFrage13->Label6) << u"Achtung! Um Rechtschreibfehler zu"_s;
+    QTest::newRow("a box's first line") << static_cast<QWidget*>(p.FFrage13->Label6) << u"Um Rechtschreibfehler zu"_s;
     QTest::newRow("a box's next line") << static_cast<QWidget*>(p.FFrage13->Label7) << u"vermeiden, geben Sie das"_s;
     QTest::newRow("an edit field") << static_cast<QWidget*>(p.FFrage10->EMorlak) << u"Hans-Jörg"_s;
     // clang-format on
 }
 
 // Reading a window line by line, a screen reader reads each label's own line (the whole text that
-// runs on is its name, read when the window appears; a group box's caption ahead of its first
-// line), by word up to its end, where the line is drawn, and in German, as it reads an edit field.
+// runs on is its name, read when the window appears; a group box's caption is the box's own),
+// by word up to its end, where the line is drawn, and in German, as it reads an edit field.
 void Controls::textsReadLineByLine() {
     QFETCH(QWidget*, control);
     QFETCH(QString, line);
