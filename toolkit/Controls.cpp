@@ -2,7 +2,7 @@
 #include "toolkit/Controls.h"
 
 #include "toolkit/Edit.h"
-#include "toolkit/EditAccessible.h"
+#include "toolkit/TextAccessible.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "toolkit/Edit.h"
 
 #include "toolkit/Controls.h"
-#include "toolkit/EditAccessible.h"
+#include "toolkit/TextAccessible.h"
 
 #include <QApplication>
 #include <QKeyEvent>

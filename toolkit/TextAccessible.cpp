@@ -2,7 +2,7 @@
 // of its text (it loops there for good), and gives each character a text attribute run of its
 // own, so a screen reader that builds the line from the runs drops the last letter; Qt's label has
 // no text interface at all, so its text carries no language.
-#include "toolkit/EditAccessible.h"
+#include "toolkit/TextAccessible.h"
 
 #include "toolkit/Edit.h"
 
