@@ -81,7 +81,7 @@ TFVelmorant::TFVelmorant(QuizState& state, Velmorant& program)
     Label7->runsOnIn({Label8, Label9, Label10});
     setHint(BBJa, u"Klicken Sie hier, wenn Sie sich sym-Badisch fühlen"_s);
     setHint(BBNein, u"Klicken Sie hier, wenn Sie sich unsym-Badisch fühlen"_s);
-    setTabOrder(this, {BBJa, BBNein});
+    setTabStops(this, {BBJa, BBNein});
 
     onActivate([this] { FormActivate(); });
     BBJa->onClick([this] { BBJaClick(); });

@@ -121,8 +121,8 @@ Button* Form::cancelButton() const {
     return cancelButton_;
 }
 
-void Form::setTabOrder(QWidget* container, const QList<QWidget*>& controls) {
-    tabOrders_[container] = controls;
+void Form::setTabStops(QWidget* container, const QList<QWidget*>& controls) {
+    tabStops_[container] = controls;
 }
 
 void Form::setIntroduction(const QStringList& texts) {
@@ -184,7 +184,7 @@ void Form::showEvent(QShowEvent* event) {
     if (!shownBefore_) {
         shownBefore_ = true;
         renewAccessibles(this);
-        applyTabOrder();
+        applyTabStops();
         centreOnScreen(this, outerSize_);
         if (QWidget* first = firstTabStop())
             first->setFocus(Qt::OtherFocusReason);
@@ -213,7 +213,7 @@ void Form::activate() {
         whenDrawn([text = *failure] { showError(text); });
 }
 
-void Form::applyTabOrder() {
+void Form::applyTabStops() {
     const QList<QWidget*> chain = tabChain(this);
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
@@ -221,9 +221,9 @@ void Form::applyTabOrder() {
 
 QList<QWidget*> Form::tabChain(QWidget* container) const {
     QList<QWidget*> chain;
-    for (QWidget* control : tabOrders_.value(container)) {
+    for (QWidget* control : tabStops_.value(container)) {
         chain.append(control);
-        if (tabOrders_.contains(control))
+        if (tabStops_.contains(control))
             chain.append(tabChain(control));
     }
     return chain;

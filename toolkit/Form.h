@@ -67,8 +67,10 @@ public:
     // used. Each text is a sentence of its own.
     void setIntroduction(const QStringList& texts);
 
-    // Keyboard order of the controls inside one container (the form or a group box).
-    void setTabOrder(QWidget* container, const QList<QWidget*>& controls);
+    // The tab stops inside one container (the form or a group box), in their layout table's
+    // order. The first showing chains them into the form's keyboard order, a group box's own
+    // stops right after the box.
+    void setTabStops(QWidget* container, const QList<QWidget*>& controls);
 
     // Creates the native window and draws the form once into a throwaway picture, while the
     // program waits for input: the first showing then finds its window made, its controls
@@ -90,7 +92,7 @@ protected:
 private:
     bool isMainForm() const;
     void activate();
-    void applyTabOrder();
+    void applyTabStops();
     QList<QWidget*> tabChain(QWidget* container) const;
     QWidget* firstTabStop() const;
 
@@ -102,7 +104,7 @@ private:
     Handler activate_;
     QPointer<Button> defaultButton_;
     QPointer<Button> cancelButton_;
-    QHash<QWidget*, QList<QWidget*>> tabOrders_;
+    QHash<QWidget*, QList<QWidget*>> tabStops_;
 };
 
 } // namespace toolkit

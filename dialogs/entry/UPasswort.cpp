@@ -60,7 +60,7 @@ TFPasswort::TFPasswort(QuizState& state) : Form(u"Passworteingabe"_s, {574, 238}
     // What a screen reader says for the controls without a text of their own.
     EPasswort->setAccessibleName(u"Passwort"_s);
     Image1->setAccessibleName(u"Badisches Wappen mit zwei Greifen und Krone"_s);
-    setTabOrder(this, {EPasswort, BBOk, Cancel});
+    setTabStops(this, {EPasswort, BBOk, Cancel});
 
     onActivate([this] { FormActivate(); });
     BBOk->onClick([this] { BBOkClick(); });

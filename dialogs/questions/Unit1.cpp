@@ -13,7 +13,7 @@ TFFrage1::TFFrage1(QuizState& state) : Form(u"Frage 1 von 15"_s, {290, 114}), st
     BBJa   = new Button(this, ButtonKind::Yes, QString(), {32, 64, 65, 25});
     BBNein = new Button(this, ButtonKind::No, QString(), {184, 64, 65, 25});
     // clang-format on
-    setTabOrder(this, {BBJa, BBNein});
+    setTabStops(this, {BBJa, BBNein});
 
     BBJa->onClick([this] { BBJaClick(); });
     BBNein->onClick([this] { BBNeinClick(); });

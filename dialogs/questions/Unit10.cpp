@@ -33,7 +33,7 @@ TFFrage10::TFFrage10(QuizState& state) : Form(u"Frage 10 von 15"_s, {427, 274}),
     setHint(EMorlak, u"Eberhard Zinsle war's nicht. Des war nämlich 'ne Schwabensau!"_s);
     setHint(BtnOK, u"Na, die richtige Lösung gefunden?"_s);
     setHint(BtnAufgeben, u"Wenn Sie hier draufklicken, sind Sie kein Badner!"_s);
-    setTabOrder(this, {EMorlak, BtnOK, BtnAufgeben});
+    setTabStops(this, {EMorlak, BtnOK, BtnAufgeben});
 
     EMorlak->onChange([this] { EMorlakChange(); });
     BtnOK->onClick([this] { BtnOKClick(); });

@@ -31,7 +31,7 @@ TFFrage11::TFFrage11(QuizState& state) : Form(u"Frage 11 von 15"_s, {423, 211}),
     ESachsen->setAccessibleName(u"Antwort: der Freistaat"_s);
     setHint(BtnOK, u"Hoffentlich haben Sie das richtige hingeschrieben..."_s);
     setHint(BtnAufgeben, u"Sie werden doch nicht aufgeben wollen?"_s);
-    setTabOrder(this, {ESachsen, BtnOK, BtnAufgeben});
+    setTabStops(this, {ESachsen, BtnOK, BtnAufgeben});
 
     ESachsen->onChange([this] { ESachsenChange(); });
     BtnOK->onClick([this] { BtnOKClick(); });

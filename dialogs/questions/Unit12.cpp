@@ -32,7 +32,7 @@ TFFrage12::TFFrage12(QuizState& state) : Form(u"Frage 12 von 15"_s, {408, 221}),
     BtnOK->setEnabled(false);
     EOffenburg->setAccessibleName(u"Antwort: die Stadt der Forderungen von 1847"_s);
     setHint(EOffenburg, u"Haben Sie in Geschichte aufgepasst, oder nicht?"_s);
-    setTabOrder(this, {EOffenburg, BtnOK, BBAufgeben});
+    setTabStops(this, {EOffenburg, BtnOK, BBAufgeben});
 
     EOffenburg->onChange([this] { EOffenburgChange(); });
     BtnOK->onClick([this] { BtnOKClick(); });

@@ -39,7 +39,7 @@ TFFrage13::TFFrage13(QuizState& state) : Form(u"Frage 13 von 15"_s, {459, 157}),
     EDenken->setAccessibleName(u"Antwort: das fehlende Wort"_s);
     setHint(EDenken, u"Tja, was machen wir Badner im Gegensatz zu den Schwaben???"_s);
     setHint(BtnAufgeben, u"Geben Sie bloß nicht auf. Sie haben nur noch 3 Fragen vor sich!"_s);
-    setTabOrder(this, {EDenken, BtnOK, BtnAufgeben, GroupBox1});
+    setTabStops(this, {EDenken, BtnOK, BtnAufgeben, GroupBox1});
 
     EDenken->onChange([this] { EDenkenChange(); });
     BtnOK->onClick([this] { BtnOKClick(); });

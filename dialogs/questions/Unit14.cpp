@@ -57,7 +57,7 @@ TFFrage14::TFFrage14(QuizState& state) : Form(u"Frage 14 von 15"_s, {479, 322}),
     setHint(EAufschnitt,
             u"Tippen Sie hier die deutsche Übersetzungen ein, auch wenn diese nicht mit U anfangen"_s);
     setHint(BtnAufgeben, u"Sie werden bei der vorletzten Frage doch nicht aufgeben wollen..."_s);
-    setTabOrder(this, {EUffschnidd, EAufschnitt, BtnOK, BtnAufgeben});
+    setTabStops(this, {EUffschnidd, EAufschnitt, BtnOK, BtnAufgeben});
 
     EUffschnidd->onChange([this] { EUffschniddChange(); });
     EAufschnitt->onChange([this] { EAufschnittChange(); });

@@ -38,7 +38,7 @@ TFFrage15::TFFrage15(QuizState& state) : Form(u"DIE LETZE FRAGE"_s, {470, 333}),
     applyFont(ERastatt, answer);
     BtnOK->setEnabled(false);
     ERastatt->setAccessibleName(u"Antwort: die Stadt der A-Klasse"_s);
-    setTabOrder(this, {ERastatt, BtnOK, BitBtn2});
+    setTabStops(this, {ERastatt, BtnOK, BitBtn2});
 
     ERastatt->onChange([this] { ERastattChange(); });
     BtnOK->onClick([this] { BtnOKClick(); });

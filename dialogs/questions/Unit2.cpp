@@ -28,7 +28,7 @@ TFFrage2::TFFrage2(QuizState& state) : Form(u"Frage 2 von 15"_s, {379, 168}), st
     introduce(this, Label2, Label1, RadioGroup1->title());
     BtnOK->setEnabled(false);
     setHint(BitBtn2, u"Klicken Sie hier, wenn Sie nicht weiter wissen"_s);
-    setTabOrder(this, {RadioGroup1, RBBerlin, RBStuttgart, RBKarlsruhe, RBFreiburg, BitBtn2, BtnOK});
+    setTabStops(this, {RadioGroup1, RBBerlin, RBStuttgart, RBKarlsruhe, RBFreiburg, BitBtn2, BtnOK});
 
     RBBerlin->onClick([this] { RBBerlinClick(); });
     RBStuttgart->onClick([this] { RBStuttgartClick(); });

@@ -29,7 +29,7 @@ Tffrage3::Tffrage3(QuizState& state) : Form(u"Frage 3 von 15"_s, {407, 164}), st
     introduce(this, Label1, Label2, RadioGroup1->title());
     BtnOK->setEnabled(false);
     setHint(BtnAbbrechen, u"Kommens Sie bloß nicht auf die Idee, jetzt schon aufzugeben!"_s);
-    setTabOrder(this, {RadioGroup1, RBDeutschland, RBBaden, RBFrankreich, RBSchwaben, BtnAbbrechen, BtnOK});
+    setTabStops(this, {RadioGroup1, RBDeutschland, RBBaden, RBFrankreich, RBSchwaben, BtnAbbrechen, BtnOK});
 
     RBDeutschland->onClick([this] { RBDeutschlandClick(); });
     RBBaden->onClick([this] { RBBadenClick(); });

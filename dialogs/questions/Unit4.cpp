@@ -41,7 +41,7 @@ TFFrage4::TFFrage4(QuizState& state) : Form(u"Frage 4 von 15"_s, {383, 303}), st
     setHint(EMannheim, u"Tja, wo ist sie bloß, die Fabrik?"_s);
     setHint(BtnOk, u"Bestätigen Sie hier ihre Eingabe"_s);
     setHint(BBAbbrechen, u"Wenn Sie Badner werden wollen, dürfen Sie hier nicht klicken."_s);
-    setTabOrder(this, {EMannheim, BtnOk, BBAbbrechen});
+    setTabStops(this, {EMannheim, BtnOk, BBAbbrechen});
 
     EMannheim->onChange([this] { EMannheimChange(); });
     BtnOk->onClick([this] { BtnOkClick(); });

@@ -28,7 +28,7 @@ TFFrage5::TFFrage5(QuizState& state) : Form(u"Frage 5 von 15"_s, {368, 173}), st
     introduce(this, Label1, Label2, RadioGroup1->title());
     BtnOK->setEnabled(false);
     setHint(BtnAbbrechen, u"Hiermit beenden Sie das Programm."_s);
-    setTabOrder(this, {RadioGroup1, RBKommunist, RBKapitalist, RBSchwabe, RBAnarchist, BtnAbbrechen, BtnOK});
+    setTabStops(this, {RadioGroup1, RBKommunist, RBKapitalist, RBSchwabe, RBAnarchist, BtnAbbrechen, BtnOK});
 
     RBKommunist->onClick([this] { RBKommunistClick(); });
     RBKapitalist->onClick([this] { RBKapitalistClick(); });

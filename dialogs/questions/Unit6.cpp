@@ -34,8 +34,8 @@ TFFrage6::TFFrage6(QuizState& state) : Form(u"Frage 6 von 15"_s, {374, 194}), st
     setHint(CBSchwaben, u":-("_s);
     setHint(BtnOK, u"Klicken Sie hier, wenn sie sicher sind, dass Sie alles richtig angekreuzt haben"_s);
     setHint(BtnAufgeben, u"Klicken Sie hier, wenn Sie keine Ahnung von Erdkunde haben"_s);
-    setTabOrder(this, {GroupBox1, BtnOK, BtnAufgeben});
-    setTabOrder(GroupBox1,
+    setTabStops(this, {GroupBox1, BtnOK, BtnAufgeben});
+    setTabStops(GroupBox1,
                 {CBFrankreich, CBLiechtenstein, CBSchwaben, CBOesterreich, CBPolen, CBLuxemburg, CBSchweiz});
 
     CBFrankreich->onClick([this] { CBFrankreichClick(); });

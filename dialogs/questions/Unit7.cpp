@@ -37,8 +37,8 @@ TFFrage7::TFFrage7(QuizState& state) : Form(u"Frage 7 von 15"_s, {473, 196}), st
     BtnOK->setEnabled(false);
     setHint(BtnOK, u"Klicken Sie hier, wenn Sie des Pudels Kern gefunden haben"_s);
     setHint(BtnAbbrechen, u"Hier steh' ich nun, ich armer Thor und bin so klug als wie zuvor..."_s);
-    setTabOrder(this, {BtnOK, BtnAbbrechen, GroupBox1});
-    setTabOrder(GroupBox1, {RBBasf, RBAbwaesser, RBNeckar, RBLudwigshafen});
+    setTabStops(this, {BtnOK, BtnAbbrechen, GroupBox1});
+    setTabStops(GroupBox1, {RBBasf, RBAbwaesser, RBNeckar, RBLudwigshafen});
 
     RBBasf->onClick([this] { RBBasfClick(); });
     RBAbwaesser->onClick([this] { RBAbwaesserClick(); });

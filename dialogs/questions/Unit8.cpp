@@ -31,8 +31,8 @@ TFFrage8::TFFrage8(QuizState& state) : Form(u"Frage 8 von 15"_s, {435, 168}), st
     BtnOK->setEnabled(false);
     setHint(BtnOK, u"Alles klar?"_s);
     setHint(BtnAufgeben, u"Bitte, so schwer ist das doch nicht..."_s);
-    setTabOrder(this, {BtnOK, BtnAufgeben, GroupBox1});
-    setTabOrder(GroupBox1, {RBgr, RBbwr, RBswr, RBrwg, RBsrg});
+    setTabStops(this, {BtnOK, BtnAufgeben, GroupBox1});
+    setTabStops(GroupBox1, {RBgr, RBbwr, RBswr, RBrwg, RBsrg});
 
     RBgr->onClick([this] { RBgrClick(); });
     RBbwr->onClick([this] { RBbwrClick(); });

@@ -33,8 +33,8 @@ TFFrage9::TFFrage9(QuizState& state) : Form(u"Frage 9 von 15"_s, {371, 168}), st
     setHint(RBdick, u"Zum Glück bin ich rank und schlank wie eine Schwarzwaldtanne!"_s);
     setHint(RBEssen, u"Woaschd!"_s);
     setHint(RBSchwabe, u"Schwabensau!"_s);
-    setTabOrder(this, {BtnOK, BtnAufgeben, GroupBox1});
-    setTabOrder(GroupBox1, {RBElsass, RBMann, RBdick, RBEssen, RBSchwabe});
+    setTabStops(this, {BtnOK, BtnAufgeben, GroupBox1});
+    setTabStops(GroupBox1, {RBElsass, RBMann, RBdick, RBEssen, RBSchwabe});
 
     RBElsass->onClick([this] { RBElsassClick(); });
     RBMann->onClick([this] { RBMannClick(); });

@@ -27,7 +27,7 @@ TFText1::TFText1(QuizState& state)
     Image1->setAccessibleName(u"Großes badisches Wappen"_s);
     MediaPlayer1->setDeviceType(u"Sequencer"_s);
     MediaPlayer1->setFileName(u"musik1.mid"_s);
-    setTabOrder(this, {BtnUrkunde, BtnOK});
+    setTabStops(this, {BtnUrkunde, BtnOK});
 
     onActivate([this] { FormActivate(); });
     BtnUrkunde->onClick([this] { BtnUrkundeClick(); });

@@ -49,7 +49,7 @@ TFName::TFName(QuizState& state) : Form(u"Velmorant"_s, {378, 211}), state_(stat
         choice->setAccessibleDescription(u"Wählbar, sobald Vor- und Nachname eingetragen sind"_s);
     BtnPrint->setEnabled(false);
     BtnShow->setEnabled(false);
-    setTabOrder(this, {EVorname, ENachname, BtnPrint, BtnShow, BitBtn2});
+    setTabStops(this, {EVorname, ENachname, BtnPrint, BtnShow, BitBtn2});
 
     EVorname->onChange([this] { EVornameChange(); });
     ENachname->onChange([this] { ENachnameChange(); });

@@ -28,5 +28,5 @@ TFAntworten::TFAntworten() : Form(u"Die Antworten"_s, {566, 301}) {
     BtnOK   = new Button(this, ButtonKind::OK, u"&OK"_s, {208, 256, 75, 25});
     // clang-format on
     readRowsWhole(this);
-    setTabOrder(this, {BtnOK});
+    setTabStops(this, {BtnOK});
 }

@@ -20,7 +20,7 @@ TFText2::TFText2() : Form(u"Info"_s, {283, 208}) {
     // clang-format on
     Label6->runsOnIn({Label1});
     Label2->runsOnIn({Label3, Label4});
-    setTabOrder(this, {BOK});
+    setTabStops(this, {BOK});
     BOK->onClick([this] { BOKClick(); });
 }
 

@@ -27,5 +27,5 @@ TFAllPws::TFAllPws() : Form(u"Die Passwörter"_s, {472, 298}) {
     BBOk    = new Button(this, ButtonKind::OK, u"&OK"_s, {192, 248, 75, 25});
     // clang-format on
     readRowsWhole(this);
-    setTabOrder(this, {BBOk});
+    setTabStops(this, {BBOk});
 }

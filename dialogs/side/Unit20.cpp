@@ -22,7 +22,7 @@ TFWerbung::TFWerbung(QuizState& state) : Form(u"Larvinor e.V."_s, {414, 252}), s
     // clang-format on
     Label4->runsOnIn({Label5, Label6, Label7, Label1});
     Label8->runsOnIn({Label9});
-    setTabOrder(this, {BtnOK});
+    setTabStops(this, {BtnOK});
     BtnOK->onClick([this] { BtnOKClick(); });
 }
 

@@ -34,5 +34,5 @@ TFthanx::TFthanx() : Form(u"Thanx to..."_s, {598, 312}) {
     Label3->runsOnIn({Label19, Label11, Label15});
     // A screen reader leaves out a line as short as the heading when the list appears.
     setIntroduction({Label20->text()});
-    setTabOrder(this, {BtnOK});
+    setTabStops(this, {BtnOK});
 }

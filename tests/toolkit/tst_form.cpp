@@ -34,7 +34,7 @@ struct Sample : Form {
         cancel = new Button(this, ButtonKind::Cancel, u"&Zurück"_s, {90, 40, 75, 25});
         plain = new Button(this, ButtonKind::Plain, u"&Weiter"_s, {8, 70, 75, 25});
         abort = new Button(this, ButtonKind::Abort, u"&Aufgeben"_s, {90, 70, 75, 25});
-        setTabOrder(this, {field, ok, cancel, plain, abort});
+        setTabStops(this, {field, ok, cancel, plain, abort});
         ok->onClick([this] { log << u"ok"_s; });
         cancel->onClick([this] { log << u"cancel"_s; });
         plain->onClick([this] { log << u"plain"_s; });
@@ -318,8 +318,8 @@ private Q_SLOTS:
         RadioButton* b = new RadioButton(box, {8, 40, 100, 17}, u"B"_s);
         RadioButton* c = new RadioButton(box, {8, 60, 100, 17}, u"C"_s);
         auto* give = new Button(&form, ButtonKind::Cancel, u"&Aufgeben"_s, {180, 8, 75, 25});
-        form.setTabOrder(&form, {box, give});
-        form.setTabOrder(box, {a, b, c});
+        form.setTabStops(&form, {box, give});
+        form.setTabStops(box, {a, b, c});
         QStringList clicks;
         a->onClick([&] { clicks << u"A"_s; });
         b->onClick([&] { clicks << u"B"_s; });

@@ -324,8 +324,8 @@ private Q_SLOTS:
         auto* ok = new Button(&form, ButtonKind::OK, u"&OK"_s, {180, 8, 75, 25});
         auto* give = new Button(&form, ButtonKind::Cancel, u"&Aufgeben"_s, {180, 40, 75, 25});
         ok->setEnabled(false);
-        form.setTabOrder(&form, {box, ok, give});
-        form.setTabOrder(box, {a, b});
+        form.setTabStops(&form, {box, ok, give});
+        form.setTabStops(box, {a, b});
         QList<QWidget*> visited;
         FlowRobot robot({{[&](QWidget*) {
             visited << form.focusWidget();
