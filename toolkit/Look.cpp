@@ -60,7 +60,8 @@ QFont qfontOf(const Font& font, const QString& text) {
         qfont.setLetterSpacing(QFont::AbsoluteSpacing, (font.style & Bold)
                                                            ? boldDialogFaceSpacing(font.pixels)
                                                            : regularDialogFaceSpacing(font.pixels));
-    // The free script faces are far narrower than the designed ones (up to 40 %).
+    // The free script faces are far narrower than the designed ones (up to 40 %); a few lines of
+    // the other faces come out more than 5 % off even with the spacing above.
     if (font.width > 0 && !text.isEmpty()) {
         const qreal natural = QFontMetricsF(qfont).horizontalAdvance(text);
         if (natural > 0)

@@ -13,7 +13,8 @@ enum class Colour { WindowText, Navy, Maroon, Red, Green, Blue, Black, White };
 enum FontStyle { Regular = 0, Bold = 1, Underline = 4 };
 
 // A control's font as a dialog designer names it: face, character height in pixels, style, colour,
-// and, for a display face, the width in pixels the designed text takes in it (0: as it comes).
+// and, for a display face or a line its free face draws too wide or too narrow, the width in pixels
+// the designed text takes in it (0: as it comes).
 struct Font {
     QString face = QStringLiteral("MS Sans Serif");
     int pixels = 11;

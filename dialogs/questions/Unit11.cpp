@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 TFFrage11::TFFrage11(QuizState& state) : Form(u"Frage 11 von 15"_s, {423, 211}), state_(state) {
     const Font heading{u"MS Sans Serif"_s, 16, Bold | Underline, Colour::Navy};
-    const Font topic{u"MS Sans Serif"_s, 16, Bold, Colour::Navy};
+    const Font topic{u"MS Sans Serif"_s, 16, Bold, Colour::Navy, 48};
     const Font question{u"MS Sans Serif"_s, 16, Bold, Colour::Maroon};
     const Font answer{u"MS Sans Serif"_s, 13, Regular, Colour::WindowText};
     const Font jumpCode{u"MS Sans Serif"_s, 11, Bold, Colour::Red};

@@ -22,9 +22,10 @@ constexpr std::array<QStringView, 8> dialectForms{u"UFFSCHNIDD", u"UFFSCHNITT", 
 
 TFFrage14::TFFrage14(QuizState& state) : Form(u"Frage 14 von 15"_s, {479, 322}), state_(state) {
     const Font heading{u"MS Sans Serif"_s, 16, Bold | Underline, Colour::Navy};
-    const Font topic{u"MS Sans Serif"_s, 16, Bold, Colour::Navy};
+    const Font topic{u"MS Sans Serif"_s, 16, Bold, Colour::Navy, 156};
     const Font task{u"Arial"_s, 13, Bold, Colour::Green};
     const Font important{u"Arial"_s, 13, Bold, Colour::Red};
+    const Font importantSecondLine{u"Arial"_s, 13, Bold, Colour::Red, 345};
     const Font fieldName{u"MS Sans Serif"_s, 16, Bold, Colour::Blue};
     const Font jumpCode{u"MS Sans Serif"_s, 11, Bold, Colour::Red};
     // clang-format off
@@ -33,7 +34,7 @@ TFFrage14::TFFrage14(QuizState& state) : Form(u"Frage 14 von 15"_s, {479, 322}),
     Label2      = new Label(this, {16, 56}, u"Zählen Sie 5 Wurstsorten mit 'U' auf. Trennen Sie, WENN NÖTIG, die"_s, task);
     Label3      = new Label(this, {16, 72}, u"einzelnen Worte durch Kommata."_s, task);
     Label6      = new Label(this, {16, 104}, u"WICHTIG: Da es keine einheitliche badische Rechtschreibung gibt,"_s, important);
-    Label7      = new Label(this, {80, 120}, u"tippen Sie den badischen Text auf jeden Fall nochmal"_s, important);
+    Label7      = new Label(this, {80, 120}, u"tippen Sie den badischen Text auf jeden Fall nochmal"_s, importantSecondLine);
     Label5      = new Label(this, {80, 136}, u"auf Hochdeutsch ein, damit das Programm die Ergebnisse"_s, important);
     Label8      = new Label(this, {80, 152}, u"einwandfrei überprüfen kann. WICHTIG ist auch, dass die"_s, important);
     Label9      = new Label(this, {80, 168}, u"badischen Ergebnisse mit 'U' anfangen. Mit welchem Buch-"_s, important);

@@ -10,10 +10,10 @@ using namespace Qt::StringLiterals;
 
 TFFrage4::TFFrage4(QuizState& state) : Form(u"Frage 4 von 15"_s, {383, 303}), state_(state) {
     const Font heading{u"MS Sans Serif"_s, 16, Bold | Underline, Colour::Navy};
-    const Font topic{u"MS Sans Serif"_s, 16, Bold, Colour::Navy};
+    const Font topic{u"MS Sans Serif"_s, 16, Bold, Colour::Navy, 179};
     const Font intro{u"MS Sans Serif"_s, 11, Regular, Colour::Navy};
     const Font verse{u"MS Sans Serif"_s, 16, Bold, Colour::Maroon};
-    const Font jumpCode{u"MS Sans Serif"_s, 11, Bold, Colour::Red};
+    const Font jumpCode{u"MS Sans Serif"_s, 11, Bold, Colour::Red, 187};
     // clang-format off
     Label9      = new Label(this, {16, 16}, u"Themengebiet:"_s, heading);
     Label10     = new Label(this, {152, 16}, u"Kultur/Politk/Erdkunde"_s, topic);

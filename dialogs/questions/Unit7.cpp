@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 TFFrage7::TFFrage7(QuizState& state) : Form(u"Frage 7 von 15"_s, {473, 196}), state_(state) {
     const Font heading{u"MS Sans Serif"_s, 13, Bold | Underline, Colour::Navy};
     const Font topic{u"MS Sans Serif"_s, 13, Regular, Colour::Navy};
-    const Font jumpCode{u"MS Sans Serif"_s, 11, Bold, Colour::Red};
+    const Font jumpCode{u"MS Sans Serif"_s, 11, Bold, Colour::Red, 175};
     // clang-format off
     GroupBox1      = new GroupBox(this, {16, 16, 297, 145}, u"Warum ist in Mannheim der Rhein so grau?"_s);
     RBBasf         = new RadioButton(GroupBox1, {8, 24, 193, 17}, u"Weil die BASF in der Nähe liegt"_s);

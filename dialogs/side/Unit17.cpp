@@ -8,8 +8,10 @@ using namespace hidden_list;
 using namespace Qt::StringLiterals;
 
 TFAntworten::TFAntworten() : Form(u"Die Antworten"_s, {566, 301}) {
+    Font title = titleFont;
+    title.width = 352;
     // clang-format off
-    Pws     = new Label(this, {24, 16}, u"Die Antworten der Velmorant-Fragen:"_s, titleFont);
+    Pws     = new Label(this, {24, 16}, u"Die Antworten der Velmorant-Fragen:"_s, title);
     L10     = questionLabel(this, {24, 56}, 1);   Label15 = valueLabel(this, {88, 56}, u"Nein"_s);
     Label2  = questionLabel(this, {24, 80}, 2);   Label16 = valueLabel(this, {88, 80}, u"Karlsruhe"_s);
     Label3  = questionLabel(this, {24, 104}, 3);  Label17 = valueLabel(this, {88, 104}, u"Das Lied der Badner"_s);

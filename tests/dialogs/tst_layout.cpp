@@ -1,6 +1,5 @@
-// The windows look as designed: captions, client sizes, every control at its designed place and
-// size, label widths close to the designed widths (the free fonts replace the classic ones, so
-// within 5 %), and no control's text cut at its edge.
+// The windows look as designed: captions and client sizes, every control at its layout table's
+// place and size, every label at its designed width, and no control's text cut at its edge.
 #include "app/UHaupt.h"
 #include "dialogs/entry/UPasswort.h"
 #include "dialogs/questions/Unit1.h"
@@ -45,7 +44,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A control where the design puts it. A label sizes itself to its text from its designed top-left
-// corner, so only its corner is the design's.
+// corner, so its corner is the design's and its width comes from its text (none given: a text of
+// our own, or one the table's width does not fit).
 struct Placed {
     QString name;
     QWidget* control;
@@ -116,7 +116,19 @@ private Q_SLOTS:
         QTest::newRow("answers") << (QWidget*)program->FAntworten.get() << u"Die Antworten"_s
                                  << QSize(566, 301);
         QTest::newRow("thanks") << (QWidget*)program->Fthanx.get() << u"Thanx to..."_s << QSize(598, 312);
+        const QList<QSize> questions{{290, 114}, {379, 168}, {407, 164}, {383, 303}, {368, 173},
+                                     {374, 194}, {473, 196}, {435, 168}, {371, 168}, {427, 274},
+                                     {423, 211}, {408, 221}, {459, 157}, {479, 322}, {470, 333}};
+        for (int number = 1; number <= 15; ++number)
+            QTest::addRow("question %d", number)
+                << static_cast<QWidget*>(program->dialogFor(number))
+                << (number == 15 ? u"DIE LETZE FRAGE"_s : u"Frage %1 von 15"_s.arg(number))
+                << questions.at(number - 1);
+        QTest::newRow("congratulations") << (QWidget*)program->FText1.get()
+                                         << u"SIE SIND JETZT BADISCHER STAATSBÜRGER"_s << QSize(408, 508);
+        QTest::newRow("name") << (QWidget*)program->FName.get() << u"Velmorant"_s << QSize(378, 211);
     }
+    // Every window but the sizeable certificate sheet keeps its designed client size.
     void windows() {
         QFETCH(QWidget*, window);
         QFETCH(QString, caption);
@@ -347,14 +359,14 @@ private Q_SLOTS:
         {u"FUrkunde.Label5"_s, p.FUrkunde->Label5, {72, 216, 348, 32}, true},
         {u"FUrkunde.Label6"_s, p.FUrkunde->Label6, {40, 528, 143, 22}, true},
         {u"FUrkunde.Image2"_s, p.FUrkunde->Image2, {144, 280, 185, 217}, false},
-        {u"FUrkunde.Label8"_s, p.FUrkunde->Label8, {40, 560, 385, 22}, true},
+        {u"FUrkunde.Label8"_s, p.FUrkunde->Label8, {40, 560, 0, 22}, true}, // its text is 18 % narrower than the table's 385
         {u"FUrkunde.Label9"_s, p.FUrkunde->Label9, {152, 584, 154, 22}, true},
         {u"FUrkunde.LName"_s, p.FUrkunde->LName, {48, 48, 0, 32}, true},
         {u"FUrkunde.LDatum"_s, p.FUrkunde->LDatum, {200, 528, 0, 22}, true},
         {u"FWerbung.Label2"_s, p.FWerbung->Label2, {16, 16, 310, 16}, true},
         {u"FWerbung.Label3"_s, p.FWerbung->Label3, {16, 40, 369, 19}, true},
         {u"FWerbung.Label4"_s, p.FWerbung->Label4, {16, 72, 330, 16}, true},
-        {u"FWerbung.Label5"_s, p.FWerbung->Label5, {16, 96, 148, 16}, true},
+        {u"FWerbung.Label5"_s, p.FWerbung->Label5, {16, 96, 0, 16}, true}, // its text is 40 % narrower than the table's 148
         {u"FWerbung.Label6"_s, p.FWerbung->Label6, {16, 112, 0, 16}, true},
         {u"FWerbung.Label7"_s, p.FWerbung->Label7, {16, 128, 0, 16}, true},
         {u"FWerbung.Label1"_s, p.FWerbung->Label1, {16, 152, 0, 16}, true},
@@ -367,84 +379,84 @@ private Q_SLOTS:
         {u"FText2.Label3"_s, p.FText2->Label3, {24, 104, 0, 13}, true},
         {u"FText2.Label4"_s, p.FText2->Label4, {24, 120, 0, 13}, true},
         {u"FText2.BOK"_s, p.FText2->BOK, {104, 160, 75, 25}, false},
-        {u"FAllPws.Pws"_s, p.FAllPws->Pws, {16, 16, 0, 0}, true},
-        {u"FAntworten.Pws"_s, p.FAntworten->Pws, {24, 16, 0, 0}, true},
+        {u"FAllPws.Pws"_s, p.FAllPws->Pws, {16, 16, 431, 22}, true},
+        {u"FAntworten.Pws"_s, p.FAntworten->Pws, {24, 16, 352, 22}, true},
         {u"FAllPws.BBOk"_s, p.FAllPws->BBOk, {192, 248, 75, 25}, false},
         {u"FAntworten.BtnOK"_s, p.FAntworten->BtnOK, {208, 256, 75, 25}, false},
         {u"Fthanx.BtnOK"_s, p.Fthanx->BtnOK, {240, 264, 75, 25}, false},
-        {u"FAllPws.L10"_s, p.FAllPws->L10, {16, 64, 0, 0}, true},
-        {u"FAllPws.Label6"_s, p.FAllPws->Label6, {88, 64, 0, 0}, true},
-        {u"FAllPws.Label1"_s, p.FAllPws->Label1, {16, 88, 0, 0}, true},
-        {u"FAllPws.Label7"_s, p.FAllPws->Label7, {88, 88, 0, 0}, true},
-        {u"FAllPws.Label2"_s, p.FAllPws->Label2, {16, 112, 0, 0}, true},
-        {u"FAllPws.Label8"_s, p.FAllPws->Label8, {88, 112, 0, 0}, true},
-        {u"FAllPws.Label3"_s, p.FAllPws->Label3, {16, 136, 0, 0}, true},
-        {u"FAllPws.Label9"_s, p.FAllPws->Label9, {88, 136, 0, 0}, true},
-        {u"FAllPws.Label4"_s, p.FAllPws->Label4, {16, 160, 0, 0}, true},
-        {u"FAllPws.Label10"_s, p.FAllPws->Label10, {88, 160, 0, 0}, true},
-        {u"FAllPws.Label5"_s, p.FAllPws->Label5, {16, 184, 0, 0}, true},
-        {u"FAllPws.Label11"_s, p.FAllPws->Label11, {88, 184, 0, 0}, true},
-        {u"FAllPws.Label14"_s, p.FAllPws->Label14, {16, 208, 0, 0}, true},
-        {u"FAllPws.Label24"_s, p.FAllPws->Label24, {88, 208, 0, 0}, true},
-        {u"FAllPws.Label16"_s, p.FAllPws->Label16, {232, 64, 0, 0}, true},
-        {u"FAllPws.Label26"_s, p.FAllPws->Label26, {312, 64, 0, 0}, true},
-        {u"FAllPws.Label15"_s, p.FAllPws->Label15, {232, 88, 0, 0}, true},
-        {u"FAllPws.Label25"_s, p.FAllPws->Label25, {312, 88, 0, 0}, true},
-        {u"FAllPws.Label12"_s, p.FAllPws->Label12, {232, 112, 0, 0}, true},
-        {u"FAllPws.Label22"_s, p.FAllPws->Label22, {312, 112, 0, 0}, true},
-        {u"FAllPws.Label13"_s, p.FAllPws->Label13, {232, 136, 0, 0}, true},
-        {u"FAllPws.Label23"_s, p.FAllPws->Label23, {312, 136, 0, 0}, true},
-        {u"FAllPws.Label21"_s, p.FAllPws->Label21, {232, 160, 0, 0}, true},
-        {u"FAllPws.Label31"_s, p.FAllPws->Label31, {312, 160, 0, 0}, true},
-        {u"FAllPws.Label20"_s, p.FAllPws->Label20, {232, 184, 0, 0}, true},
-        {u"FAllPws.Label30"_s, p.FAllPws->Label30, {312, 184, 0, 0}, true},
-        {u"FAllPws.Label19"_s, p.FAllPws->Label19, {232, 208, 0, 0}, true},
-        {u"FAllPws.Label29"_s, p.FAllPws->Label29, {312, 208, 0, 0}, true},
-        {u"FAntworten.L10"_s, p.FAntworten->L10, {24, 56, 0, 0}, true},
-        {u"FAntworten.Label15"_s, p.FAntworten->Label15, {88, 56, 0, 0}, true},
-        {u"FAntworten.Label2"_s, p.FAntworten->Label2, {24, 80, 0, 0}, true},
-        {u"FAntworten.Label16"_s, p.FAntworten->Label16, {88, 80, 0, 0}, true},
-        {u"FAntworten.Label3"_s, p.FAntworten->Label3, {24, 104, 0, 0}, true},
-        {u"FAntworten.Label17"_s, p.FAntworten->Label17, {88, 104, 0, 0}, true},
-        {u"FAntworten.Label4"_s, p.FAntworten->Label4, {24, 128, 0, 0}, true},
-        {u"FAntworten.Label18"_s, p.FAntworten->Label18, {88, 128, 0, 0}, true},
-        {u"FAntworten.Label5"_s, p.FAntworten->Label5, {24, 152, 0, 0}, true},
-        {u"FAntworten.Label19"_s, p.FAntworten->Label19, {88, 152, 0, 0}, true},
-        {u"FAntworten.Label6"_s, p.FAntworten->Label6, {24, 176, 0, 0}, true},
-        {u"FAntworten.Label20"_s, p.FAntworten->Label20, {88, 176, 0, 0}, true},
-        {u"FAntworten.Label7"_s, p.FAntworten->Label7, {24, 200, 0, 0}, true},
-        {u"FAntworten.Label21"_s, p.FAntworten->Label21, {88, 200, 0, 0}, true},
-        {u"FAntworten.Label1"_s, p.FAntworten->Label1, {24, 224, 0, 0}, true},
-        {u"FAntworten.Label22"_s, p.FAntworten->Label22, {88, 224, 0, 0}, true},
-        {u"FAntworten.Label8"_s, p.FAntworten->Label8, {320, 56, 0, 0}, true},
-        {u"FAntworten.Label23"_s, p.FAntworten->Label23, {392, 56, 0, 0}, true},
-        {u"FAntworten.Label9"_s, p.FAntworten->Label9, {320, 80, 0, 0}, true},
-        {u"FAntworten.Label24"_s, p.FAntworten->Label24, {392, 80, 0, 0}, true},
-        {u"FAntworten.Label10"_s, p.FAntworten->Label10, {320, 104, 0, 0}, true},
-        {u"FAntworten.Label25"_s, p.FAntworten->Label25, {392, 104, 0, 0}, true},
-        {u"FAntworten.Label11"_s, p.FAntworten->Label11, {320, 128, 0, 0}, true},
-        {u"FAntworten.Label27"_s, p.FAntworten->Label27, {392, 128, 0, 0}, true},
-        {u"FAntworten.Label12"_s, p.FAntworten->Label12, {320, 152, 0, 0}, true},
-        {u"FAntworten.Label28"_s, p.FAntworten->Label28, {392, 152, 0, 0}, true},
-        {u"FAntworten.Label13"_s, p.FAntworten->Label13, {320, 176, 0, 0}, true},
-        {u"FAntworten.Label26"_s, p.FAntworten->Label26, {392, 176, 0, 0}, true},
-        {u"FAntworten.Label14"_s, p.FAntworten->Label14, {320, 200, 0, 0}, true},
-        {u"FAntworten.Label29"_s, p.FAntworten->Label29, {392, 200, 0, 0}, true},
-        {u"Fthanx.Label20"_s, p.Fthanx->Label20, {32, 8, 0, 0}, true},
-        {u"Fthanx.Label1"_s, p.Fthanx->Label1, {32, 56, 0, 0}, true},
-        {u"Fthanx.Label8"_s, p.Fthanx->Label8, {152, 56, 0, 0}, true},
-        {u"Fthanx.Label2"_s, p.Fthanx->Label2, {32, 80, 0, 0}, true},
-        {u"Fthanx.Label9"_s, p.Fthanx->Label9, {136, 80, 0, 0}, true},
-        {u"Fthanx.Label6"_s, p.Fthanx->Label6, {32, 104, 0, 0}, true},
-        {u"Fthanx.Label10"_s, p.Fthanx->Label10, {120, 104, 0, 0}, true},
-        {u"Fthanx.Label12"_s, p.Fthanx->Label12, {32, 120, 0, 0}, true},
-        {u"Fthanx.Label7"_s, p.Fthanx->Label7, {32, 144, 0, 0}, true},
-        {u"Fthanx.Label5"_s, p.Fthanx->Label5, {288, 144, 0, 0}, true},
-        {u"Fthanx.Label3"_s, p.Fthanx->Label3, {32, 168, 0, 0}, true},
-        {u"Fthanx.Label19"_s, p.Fthanx->Label19, {32, 184, 0, 0}, true},
-        {u"Fthanx.Label11"_s, p.Fthanx->Label11, {200, 184, 0, 0}, true},
-        {u"Fthanx.Label15"_s, p.Fthanx->Label15, {32, 200, 0, 0}, true},
-        {u"Fthanx.Label4"_s, p.Fthanx->Label4, {32, 224, 0, 0}, true},
+        {u"FAllPws.L10"_s, p.FAllPws->L10, {16, 64, 58, 16}, true},
+        {u"FAllPws.Label6"_s, p.FAllPws->Label6, {88, 64, 0, 16}, true},
+        {u"FAllPws.Label1"_s, p.FAllPws->Label1, {16, 88, 58, 16}, true},
+        {u"FAllPws.Label7"_s, p.FAllPws->Label7, {88, 88, 0, 16}, true},
+        {u"FAllPws.Label2"_s, p.FAllPws->Label2, {16, 112, 58, 16}, true},
+        {u"FAllPws.Label8"_s, p.FAllPws->Label8, {88, 112, 0, 16}, true},
+        {u"FAllPws.Label3"_s, p.FAllPws->Label3, {16, 136, 58, 16}, true},
+        {u"FAllPws.Label9"_s, p.FAllPws->Label9, {88, 136, 0, 16}, true},
+        {u"FAllPws.Label4"_s, p.FAllPws->Label4, {16, 160, 58, 16}, true},
+        {u"FAllPws.Label10"_s, p.FAllPws->Label10, {88, 160, 0, 16}, true},
+        {u"FAllPws.Label5"_s, p.FAllPws->Label5, {16, 184, 58, 16}, true},
+        {u"FAllPws.Label11"_s, p.FAllPws->Label11, {88, 184, 0, 16}, true},
+        {u"FAllPws.Label14"_s, p.FAllPws->Label14, {16, 208, 58, 16}, true},
+        {u"FAllPws.Label24"_s, p.FAllPws->Label24, {88, 208, 0, 16}, true},
+        {u"FAllPws.Label16"_s, p.FAllPws->Label16, {232, 64, 58, 16}, true},
+        {u"FAllPws.Label26"_s, p.FAllPws->Label26, {312, 64, 0, 16}, true},
+        {u"FAllPws.Label15"_s, p.FAllPws->Label15, {232, 88, 66, 16}, true},
+        {u"FAllPws.Label25"_s, p.FAllPws->Label25, {312, 88, 0, 16}, true},
+        {u"FAllPws.Label12"_s, p.FAllPws->Label12, {232, 112, 66, 16}, true},
+        {u"FAllPws.Label22"_s, p.FAllPws->Label22, {312, 112, 0, 16}, true},
+        {u"FAllPws.Label13"_s, p.FAllPws->Label13, {232, 136, 66, 16}, true},
+        {u"FAllPws.Label23"_s, p.FAllPws->Label23, {312, 136, 0, 16}, true},
+        {u"FAllPws.Label21"_s, p.FAllPws->Label21, {232, 160, 66, 16}, true},
+        {u"FAllPws.Label31"_s, p.FAllPws->Label31, {312, 160, 0, 16}, true},
+        {u"FAllPws.Label20"_s, p.FAllPws->Label20, {232, 184, 66, 16}, true},
+        {u"FAllPws.Label30"_s, p.FAllPws->Label30, {312, 184, 0, 16}, true},
+        {u"FAllPws.Label19"_s, p.FAllPws->Label19, {232, 208, 66, 16}, true},
+        {u"FAllPws.Label29"_s, p.FAllPws->Label29, {312, 208, 0, 16}, true},
+        {u"FAntworten.L10"_s, p.FAntworten->L10, {24, 56, 0, 16}, true},
+        {u"FAntworten.Label15"_s, p.FAntworten->Label15, {88, 56, 0, 16}, true},
+        {u"FAntworten.Label2"_s, p.FAntworten->Label2, {24, 80, 0, 16}, true},
+        {u"FAntworten.Label16"_s, p.FAntworten->Label16, {88, 80, 0, 16}, true},
+        {u"FAntworten.Label3"_s, p.FAntworten->Label3, {24, 104, 0, 16}, true},
+        {u"FAntworten.Label17"_s, p.FAntworten->Label17, {88, 104, 0, 16}, true},
+        {u"FAntworten.Label4"_s, p.FAntworten->Label4, {24, 128, 0, 16}, true},
+        {u"FAntworten.Label18"_s, p.FAntworten->Label18, {88, 128, 0, 16}, true},
+        {u"FAntworten.Label5"_s, p.FAntworten->Label5, {24, 152, 0, 16}, true},
+        {u"FAntworten.Label19"_s, p.FAntworten->Label19, {88, 152, 0, 16}, true},
+        {u"FAntworten.Label6"_s, p.FAntworten->Label6, {24, 176, 0, 16}, true},
+        {u"FAntworten.Label20"_s, p.FAntworten->Label20, {88, 176, 0, 16}, true},
+        {u"FAntworten.Label7"_s, p.FAntworten->Label7, {24, 200, 0, 16}, true},
+        {u"FAntworten.Label21"_s, p.FAntworten->Label21, {88, 200, 0, 16}, true},
+        {u"FAntworten.Label1"_s, p.FAntworten->Label1, {24, 224, 0, 16}, true},
+        {u"FAntworten.Label22"_s, p.FAntworten->Label22, {88, 224, 0, 16}, true},
+        {u"FAntworten.Label8"_s, p.FAntworten->Label8, {320, 56, 0, 16}, true},
+        {u"FAntworten.Label23"_s, p.FAntworten->Label23, {392, 56, 0, 16}, true},
+        {u"FAntworten.Label9"_s, p.FAntworten->Label9, {320, 80, 0, 16}, true},
+        {u"FAntworten.Label24"_s, p.FAntworten->Label24, {392, 80, 0, 16}, true},
+        {u"FAntworten.Label10"_s, p.FAntworten->Label10, {320, 104, 0, 16}, true},
+        {u"FAntworten.Label25"_s, p.FAntworten->Label25, {392, 104, 0, 16}, true},
+        {u"FAntworten.Label11"_s, p.FAntworten->Label11, {320, 128, 0, 16}, true},
+        {u"FAntworten.Label27"_s, p.FAntworten->Label27, {392, 128, 0, 16}, true},
+        {u"FAntworten.Label12"_s, p.FAntworten->Label12, {320, 152, 0, 16}, true},
+        {u"FAntworten.Label28"_s, p.FAntworten->Label28, {392, 152, 0, 16}, true},
+        {u"FAntworten.Label13"_s, p.FAntworten->Label13, {320, 176, 0, 16}, true},
+        {u"FAntworten.Label26"_s, p.FAntworten->Label26, {392, 176, 0, 16}, true},
+        {u"FAntworten.Label14"_s, p.FAntworten->Label14, {320, 200, 0, 16}, true},
+        {u"FAntworten.Label29"_s, p.FAntworten->Label29, {392, 200, 0, 16}, true},
+        {u"Fthanx.Label20"_s, p.Fthanx->Label20, {32, 8, 206, 41}, true},
+        {u"Fthanx.Label1"_s, p.Fthanx->Label1, {32, 56, 0, 16}, true},
+        {u"Fthanx.Label8"_s, p.Fthanx->Label8, {152, 56, 332, 16}, true},
+        {u"Fthanx.Label2"_s, p.Fthanx->Label2, {32, 80, 0, 16}, true},
+        {u"Fthanx.Label9"_s, p.Fthanx->Label9, {136, 80, 316, 16}, true},
+        {u"Fthanx.Label6"_s, p.Fthanx->Label6, {32, 104, 0, 16}, true},
+        {u"Fthanx.Label10"_s, p.Fthanx->Label10, {120, 104, 425, 16}, true},
+        {u"Fthanx.Label12"_s, p.Fthanx->Label12, {32, 120, 112, 16}, true},
+        {u"Fthanx.Label7"_s, p.Fthanx->Label7, {32, 144, 0, 16}, true}, // its text is 24 % narrower than the table's 248
+        {u"Fthanx.Label5"_s, p.Fthanx->Label5, {288, 144, 141, 16}, true},
+        {u"Fthanx.Label3"_s, p.Fthanx->Label3, {32, 168, 0, 16}, true},
+        {u"Fthanx.Label19"_s, p.Fthanx->Label19, {32, 184, 0, 16}, true},
+        {u"Fthanx.Label11"_s, p.Fthanx->Label11, {200, 184, 356, 16}, true},
+        {u"Fthanx.Label15"_s, p.Fthanx->Label15, {32, 200, 412, 16}, true},
+        {u"Fthanx.Label4"_s, p.Fthanx->Label4, {32, 224, 447, 16}, true},
         };
         // clang-format on
         QStringList faults;
@@ -452,6 +464,15 @@ private Q_SLOTS:
             const QRect at = row.control->geometry();
             const QRect expected =
                 row.label ? QRect(row.designed.topLeft(), row.control->sizeHint()) : row.designed;
+            // The free faces stand in for the classic ones, whose glyphs they do not match one by
+            // one: the dialog face's letter spacing and the display faces' stretch bring the
+            // designed lines within 5 % of their designed widths.
+            const int designedWidth = row.designed.width();
+            if (row.label && designedWidth > 0 && qAbs(at.width() - designedWidth) > designedWidth * 5 / 100)
+                faults << u"%1 \"%2\" %3 px wide instead of %4 px"_s.arg(row.name)
+                              .arg(row.control->property("text").toString())
+                              .arg(at.width())
+                              .arg(designedWidth);
             // What the mouse hits and a screen reader reports of an option or a check box.
             QRect reported = at;
             if (auto* button = qobject_cast<QAbstractButton*>(row.control);
@@ -520,63 +541,6 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
-    }
-
-    void labelWidths_data() {
-        QTest::addColumn<QWidget*>("label");
-        QTest::addColumn<int>("designed");
-        const auto& w = program->FVelmorant;
-        QTest::newRow("welcome 1") << (QWidget*)w->Label1 << 343;
-        QTest::newRow("welcome 2") << (QWidget*)w->Label2 << 350;
-        QTest::newRow("welcome 3") << (QWidget*)w->Label3 << 299;
-        QTest::newRow("welcome 4") << (QWidget*)w->Label4 << 343;
-        QTest::newRow("welcome 5") << (QWidget*)w->Label5 << 339;
-        QTest::newRow("welcome 11") << (QWidget*)w->Label11 << 350;
-        QTest::newRow("welcome 7") << (QWidget*)w->Label7 << 348;
-        QTest::newRow("welcome 8") << (QWidget*)w->Label8 << 339;
-        QTest::newRow("welcome 9") << (QWidget*)w->Label9 << 347;
-        QTest::newRow("welcome 10") << (QWidget*)w->Label10 << 353;
-        QTest::newRow("welcome 6") << (QWidget*)w->Label6 << 149;
-        const auto& p = program->FPasswort;
-        QTest::newRow("jump code 1") << (QWidget*)p->Label1 << 524;
-        QTest::newRow("jump code 2") << (QWidget*)p->Label2 << 506;
-        QTest::newRow("jump code 3") << (QWidget*)p->Label3 << 531;
-        QTest::newRow("jump code 4") << (QWidget*)p->Label4 << 310;
-        QTest::newRow("jump code 5") << (QWidget*)p->Label5 << 521;
-        QTest::newRow("jump code 6") << (QWidget*)p->Label6 << 417;
-        QTest::newRow("question 12 title") << (QWidget*)program->FFrage12->Label2 << 350;
-        QTest::newRow("question 13 saying 1") << (QWidget*)program->FFrage13->Label4 << 199;
-        QTest::newRow("question 13 saying 2") << (QWidget*)program->FFrage13->Label5 << 81;
-        QTest::newRow("question 15 quotation") << (QWidget*)program->FFrage15->Label2 << 347;
-        const auto& c = program->FText1;
-        QTest::newRow("congratulations 1") << (QWidget*)c->Label1 << 297;
-        QTest::newRow("congratulations 11") << (QWidget*)c->Label11 << 349;
-        const auto& m = program->FWerbung;
-        QTest::newRow("membership 2") << (QWidget*)m->Label2 << 310;
-        QTest::newRow("membership 3") << (QWidget*)m->Label3 << 369;
-        QTest::newRow("membership 4") << (QWidget*)m->Label4 << 330;
-        QTest::newRow("membership 8") << (QWidget*)m->Label8 << 212;
-        QTest::newRow("info 6") << (QWidget*)program->FText2->Label6 << 124;
-        QTest::newRow("info 2") << (QWidget*)program->FText2->Label2 << 236;
-        const auto& t = program->Fthanx;
-        QTest::newRow("thanks 20") << (QWidget*)t->Label20 << 206;
-        QTest::newRow("thanks 8") << (QWidget*)t->Label8 << 332;
-        QTest::newRow("thanks 9") << (QWidget*)t->Label9 << 316;
-        QTest::newRow("thanks 10") << (QWidget*)t->Label10 << 425;
-        QTest::newRow("thanks 12") << (QWidget*)t->Label12 << 112;
-        QTest::newRow("thanks 5") << (QWidget*)t->Label5 << 141;
-        QTest::newRow("thanks 11") << (QWidget*)t->Label11 << 356;
-        QTest::newRow("thanks 15") << (QWidget*)t->Label15 << 412;
-        QTest::newRow("thanks 4") << (QWidget*)t->Label4 << 447;
-        QTest::newRow("passwords question") << (QWidget*)program->FAllPws->L10 << 58;
-        QTest::newRow("passwords question 10") << (QWidget*)program->FAllPws->Label15 << 66;
-    }
-    void labelWidths() {
-        QFETCH(QWidget*, label);
-        QFETCH(int, designed);
-        const int width = label->width();
-        QVERIFY2(qAbs(width - designed) <= designed * 5 / 100,
-                 qPrintable(u"%1 px instead of %2 px"_s.arg(width).arg(designed)));
     }
 
     // The names of the thanked persons end before the texts beside them begin.

@@ -513,42 +513,39 @@ private Q_SLOTS:
 
     void layout_data() {
         QTest::addColumn<int>("question");
-        QTest::addColumn<QSize>("clientSize");
         QTest::addColumn<QString>("jumpCode");
         QTest::addColumn<QStringList>("optionOrder");
-        QTest::newRow("1") << 1 << QSize(290, 114) << QString() << QStringList{};
-        QTest::newRow("2") << 2 << QSize(379, 168) << u"Passwort für Frage 2: kuckucksei1965"_s
+        QTest::newRow("1") << 1 << QString() << QStringList{};
+        QTest::newRow("2") << 2 << u"Passwort für Frage 2: kuckucksei1965"_s
                            << QStringList{u"Berlin"_s, u"Stuttgart"_s, u"Karlsruhe"_s, u"Freiburg"_s};
-        QTest::newRow("3") << 3 << QSize(407, 164) << u"Passwort für Frage 3: Stadttor"_s
+        QTest::newRow("3") << 3 << u"Passwort für Frage 3: Stadttor"_s
                            << QStringList{u"Das Lied der Deutschen"_s, u"Das Lied der Badner (Badnerlied)"_s,
                                           u"La Marseillaise (oder wie man des schreibt)"_s,
                                           u"Die, Die my Schwob"_s};
-        QTest::newRow("5") << 5 << QSize(368, 173) << u"Passwort für Frage 5: Sommerfest"_s
+        QTest::newRow("5") << 5 << u"Passwort für Frage 5: Sommerfest"_s
                            << QStringList{u"Der Kommunist"_s, u"Der Kapitalist"_s, u"Der Schwabe"_s,
                                           u"Der Anarchist"_s};
-        QTest::newRow("7") << 7 << QSize(473, 196) << u"Passwort für Frage 7: wohlgemut"_s
+        QTest::newRow("7") << 7 << u"Passwort für Frage 7: wohlgemut"_s
                            << QStringList{u"Weil die BASF in der Nähe liegt"_s,
                                           u"Weil Mannheim alle seine Abwässer ungeklärt in den "_s,
                                           u"Weil der Neckar hineinfließt"_s,
                                           u"Weil Ludwigshafen am anderen Rheinufer in Rhein-"_s};
-        QTest::newRow("8") << 8 << QSize(435, 168) << u"Passwort für Frage 8: TSVLindach"_s
+        QTest::newRow("8") << 8 << u"Passwort für Frage 8: TSVLindach"_s
                            << QStringList{u"Gold-Rot-Gold"_s, u"Blau-Weiß-Rot"_s, u"Schwarz-Weiß-Rot"_s,
                                           u"Rot-Weiß-Grün"_s, u"Schwarz-Rot-Gold"_s};
-        QTest::newRow("9") << 9 << QSize(371, 168) << u"Passwort für Frage 9: Albtalweg"_s
+        QTest::newRow("9") << 9 << u"Passwort für Frage 9: Albtalweg"_s
                            << QStringList{u"Ein Elsässer"_s, u"Ein tapferer, junger Mann"_s,
                                           u"Ein dicker Mensch"_s, u"Ein badisches Grundnahrungsmittel"_s,
                                           u"Ein schwäbischer Imigrant"_s};
     }
 
-    // Caption, size, the red jump-code label and the options top to bottom.
+    // Caption, the red jump-code label and the options top to bottom.
     void layout() {
         QFETCH(int, question);
-        QFETCH(QSize, clientSize);
         QFETCH(QString, jumpCode);
         QFETCH(QStringList, optionOrder);
         QWidget* dialog = program->dialogFor(question);
         QCOMPARE(u'[' + dialog->windowTitle() + u']', caption(question));
-        QCOMPARE(dialog->size(), clientSize);
         QList<QRadioButton*> shown = options(dialog);
         std::ranges::sort(shown, {}, [dialog](QWidget* w) { return w->mapTo(dialog, QPoint()).y(); });
         QStringList order;

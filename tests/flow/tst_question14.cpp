@@ -88,10 +88,6 @@ private Q_SLOTS:
     void layout() {
         TFFrage14* d = dialog();
         QCOMPARE(d->windowTitle(), u"Frage 14 von 15"_s);
-        QCOMPARE(d->size(), QSize(479, 322));
-        QCOMPARE(d->maximumSize(), QSize(479, 322));
-        QCOMPARE(d->EUffschnidd->geometry(), QRect(120, 216, 249, 21));
-        QCOMPARE(d->EAufschnitt->geometry(), QRect(120, 256, 249, 21));
         QCOMPARE(d->EUffschnidd->accessibleName(), u"Antwort: die Wurstsorten auf Badisch"_s);
         QCOMPARE(d->EAufschnitt->accessibleName(), u"Antwort: die Wurstsorten auf Hochdeutsch"_s);
         QCOMPARE(d->BtnOK->kind(), toolkit::ButtonKind::OK);
@@ -104,19 +100,6 @@ private Q_SLOTS:
         QCOMPARE(d->BtnAufgeben->toolTip(),
                  u"Sie werden bei der vorletzten Frage doch nicht aufgeben wollen..."_s);
         QCOMPARE(d->Label4->toolTip(), QString());
-        // The free fonts stand in for the classic ones: label widths within 7 % of the design.
-        const QList<std::pair<QLabel*, int>> designed{
-            {d->Label1, 156},  {d->Label2, 431}, {d->Label3, 214},  {d->Label6, 421},
-            {d->Label7, 345},  {d->Label5, 367}, {d->Label8, 363},  {d->Label9, 374},
-            {d->Label10, 382}, {d->Label11, 65}, {d->Label12, 107}, {d->Label13, 243},
-        };
-        QStringList misfits;
-        for (const auto& [label, width] : designed) {
-            if (qAbs(label->width() - width) > width * 7 / 100)
-                misfits.append(
-                    u"\"%1\": %2 px instead of %3 px"_s.arg(label->text()).arg(label->width()).arg(width));
-        }
-        QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join(u"; "_s)));
     }
 
     void outcomes_data() {

@@ -171,7 +171,6 @@ private Q_SLOTS:
     void init() { program = createProgram(); }
     void cleanup() { program.reset(); }
 
-    void layout();
     void passedRunEndsThroughTheMembershipNotice();
     void showThenPrintThenBack();
     void sheetShowsNameAndDateOnWhite();
@@ -234,48 +233,6 @@ void Reward::cleanupTestCase() {
         run(sourceDir() + u"/scripts/print-server"_s, {u"stop"_s, printDir_});
     if (!soundDir_.isEmpty())
         run(sourceDir() + u"/scripts/sound-server"_s, {u"stop"_s, soundDir_});
-}
-
-// Client sizes as designed; label widths close to the designed ones (free fonts replace the
-// classic faces).
-void Reward::layout() {
-    QCOMPARE(program->FText1->size(), QSize(408, 508));
-    QCOMPARE(program->FText1->maximumSize(), QSize(408, 508));
-    QCOMPARE(program->FName->size(), QSize(378, 211));
-    QCOMPARE(program->FName->maximumSize(), QSize(378, 211));
-    const auto& t = program->FText1;
-    const auto& n = program->FName;
-    const auto& u = program->FUrkunde;
-    // Within 5 % of the designed width, or narrower down to the given share where a face runs
-    // narrower: the script face that stands in for "Arioso", and the signature line, whose text
-    // is shorter than its designed box. An empty label is too narrow for every row.
-    constexpr int close = 95;
-    const std::initializer_list<std::tuple<const char*, QWidget*, int, int>> labels{
-        {"congratulations 1", t->Label1, 297, 80},
-        {"congratulations 2", t->Label2, 333, close},
-        {"congratulations 3", t->Label3, 321, close},
-        {"congratulations 4", t->Label4, 74, close},
-        {"congratulations 11", t->Label11, 349, 50},
-        {"name 1", n->Label1, 301, close},
-        {"name 4", n->Label4, 352, close},
-        {"name 2", n->Label2, 78, close},
-        {"name 3", n->Label3, 91, close},
-        {"sheet 1", u->Label1, 254, close},
-        {"sheet 2", u->Label2, 168, close},
-        {"sheet 3", u->Label3, 87, close},
-        {"sheet 4", u->Label4, 141, close},
-        {"sheet 5", u->Label5, 348, close},
-        {"sheet 6", u->Label6, 143, close},
-        {"sheet 8", u->Label8, 385, 75},
-        {"sheet 9", u->Label9, 154, close}};
-    QStringList offWidths;
-    for (const auto& [name, label, designed, lowestPercent] : labels) {
-        const int width = label->width();
-        if (width > designed * 105 / 100 || width < designed * lowestPercent / 100)
-            offWidths.append(
-                u"%1: %2 px instead of %3 px"_s.arg(QLatin1StringView(name)).arg(width).arg(designed));
-    }
-    QVERIFY2(offWidths.isEmpty(), qPrintable(offWidths.join(u"; "_s)));
 }
 
 // The whole driver: the last question's jump code, the right answer, then "Ende".

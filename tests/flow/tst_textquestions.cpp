@@ -195,27 +195,16 @@ private Q_SLOTS:
 
     void layout_data() {
         QTest::addColumn<int>("number");
-        QTest::addColumn<QSize>("client");
-        QTest::addColumn<QRect>("field");
-        QTest::newRow("4") << 4 << QSize(383, 303) << QRect(40, 136, 65, 21);
-        QTest::newRow("10") << 10 << QSize(427, 274) << QRect(224, 152, 121, 21);
-        QTest::newRow("11") << 11 << QSize(423, 211) << QRect(144, 144, 137, 24);
-        QTest::newRow("12") << 12 << QSize(408, 221) << QRect(112, 160, 177, 24);
-        QTest::newRow("13") << 13 << QSize(459, 157) << QRect(128, 88, 97, 32);
-        QTest::newRow("15") << 15 << QSize(470, 333) << QRect(128, 272, 193, 24);
+        for (int number : {4, 10, 11, 12, 13, 15})
+            QTest::addRow("%d", number) << number;
     }
 
-    // Each dialog as designed: fixed client size, its field, OK of kind OK disabled at start, the
+    // Each dialog's controls as the player meets them: OK of kind OK disabled at start, the
     // give-up button's caption, a jump-code label, and the field named for a screen reader.
     void layout() {
         QFETCH(int, number);
-        QFETCH(QSize, client);
-        QFETCH(QRect, field);
         const Question q = question(number);
         QCOMPARE(u'[' + q.dialog->windowTitle() + u']', caption(number));
-        QCOMPARE(q.dialog->size(), client);
-        QCOMPARE(q.dialog->maximumSize(), client);
-        QCOMPARE(q.field->geometry(), field);
         QVERIFY(q.field->accessibleName().startsWith(u"Antwort: "_s));
         QCOMPARE(q.ok->text(), u"&OK"_s);
         QVERIFY(!q.ok->isEnabled());
@@ -229,32 +218,6 @@ private Q_SLOTS:
         for (const QLabel* label : q.dialog->findChildren<QLabel*>())
             jumpCodeShown |= label->text().startsWith(u"Passwort für Frage %1: "_s.arg(number));
         QVERIFY(jumpCodeShown);
-    }
-
-    // The free fonts stand in for the classic ones: label widths within 7 % of the design (lines
-    // rich in narrow letters such as "l", "t" and "/" come out up to 6 % wider).
-    void labelWidths() {
-        const auto* q4 = program->FFrage4.get();
-        const auto* q10 = program->FFrage10.get();
-        const auto* q11 = program->FFrage11.get();
-        const auto* q12 = program->FFrage12.get();
-        const auto* q13 = program->FFrage13.get();
-        const auto* q15 = program->FFrage15.get();
-        const QList<std::pair<QLabel*, int>> designed{
-            {q4->Label10, 179},  {q4->Label1, 353},   {q4->Label4, 230},  {q4->Label6, 228},
-            {q4->Label11, 187},  {q10->Label1, 373},  {q10->Label2, 376}, {q10->Label4, 186},
-            {q10->Label5, 222},  {q11->Label3, 364},  {q11->Label4, 349}, {q11->Label6, 231},
-            {q12->Label1, 338},  {q12->Label3, 143},  {q12->Label6, 224}, {q13->Label3, 113},
-            {q13->Label6, 147},  {q13->Label10, 210}, {q15->Label3, 392}, {q15->Label6, 421},
-            {q15->Label10, 431}, {q15->Label11, 182},
-        };
-        QStringList misfits;
-        for (const auto& [label, width] : designed) {
-            if (qAbs(label->width() - width) > width * 7 / 100)
-                misfits.append(
-                    u"\"%1\": %2 px instead of %3 px"_s.arg(label->text()).arg(label->width()).arg(width));
-        }
-        QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join(u"; "_s)));
     }
 
     void answers_data() {
