@@ -464,9 +464,9 @@ private Q_SLOTS:
             const QRect at = row.control->geometry();
             const QRect expected =
                 row.label ? QRect(row.designed.topLeft(), row.control->sizeHint()) : row.designed;
-            // The free faces stand in for the classic ones, whose glyphs they do not match one by
-            // one: the dialog face's letter spacing and the display faces' stretch bring the
-            // designed lines within 5 % of their designed widths.
+            // One tolerance for every label: the free faces stand in for the classic ones without
+            // matching them glyph by glyph. The dialog face's letter spacing, and a stretch where a
+            // face still runs off (the script faces, a few bold lines), bring every line within 5 %.
             const int designedWidth = row.designed.width();
             if (row.label && designedWidth > 0 && qAbs(at.width() - designedWidth) > designedWidth * 5 / 100)
                 faults << u"%1 \"%2\" %3 px wide instead of %4 px"_s.arg(row.name)
