@@ -359,8 +359,8 @@ private Q_SLOTS:
                              stepAfterEnter = state.Schritt;
                          }}});
         state.Schritt = 0;
-        while (state.Schritt == 0 && !robot.unexpected.size())
-            dialog->showModal();
+        showAsDriver(
+            *program, [&state] { return state.Schritt == 0; }, dialog);
         QCOMPARE(stepAfterEnter, 1);
         QCOMPARE(state.PwFehler, uint16_t(1));
         QCOMPARE(robot.transcript,

@@ -33,6 +33,14 @@ Finished run(const QString& program, const QStringList& arguments, const QProces
             QString::fromLocal8Bit(process.readAll())};
 }
 
+QProcessEnvironment withoutLeakCheck(QProcessEnvironment environment) {
+    const QString options = environment.value(u"ASAN_OPTIONS"_s);
+    // The last of an option's settings holds.
+    environment.insert(u"ASAN_OPTIONS"_s,
+                       options.isEmpty() ? u"detect_leaks=0"_s : options + u":detect_leaks=0"_s);
+    return environment;
+}
+
 bool waitUntilPrintQueueIsIdle(const QProcessEnvironment& environment) {
     // lpstat lists the jobs not yet completed; an error (a server not answering) is not "none".
     return QTest::qWaitFor(

@@ -21,12 +21,24 @@ std::unique_ptr<Velmorant> startProgram() {
     return program;
 }
 
+void showAsDriver(Velmorant& program, const std::function<bool()>& goOn, toolkit::Form* dialog,
+                  int showings) {
+    for (int shown = 0; shown < showings && goOn() && !program.application.isEnding(); ++shown) {
+        toolkit::Form* showing = dialog ? dialog : program.dialogFor(program.state.Schritt);
+        if (!showing) {
+            QTest::qFail(qPrintable(u"no dialog for step %1"_s.arg(program.state.Schritt)), __FILE__,
+                         __LINE__);
+            return;
+        }
+        showing->showModal();
+    }
+}
+
 QStringList askAsDriver(Velmorant& program, toolkit::Form* dialog, int number, const Steps& script,
                         int showings) {
     program.state.Schritt = number;
     FlowRobot robot(script);
-    for (int shown = 0;
-         shown < showings && program.state.Schritt == number && !program.application.isEnding(); ++shown)
-        dialog->showModal();
+    showAsDriver(
+        program, [&] { return program.state.Schritt == number; }, dialog, showings);
     return robot.transcript + robot.unexpected;
 }

@@ -6,6 +6,8 @@
 #include "support/FlowRobot.h"
 
 #include <QStringList>
+#include <functional>
+#include <limits>
 #include <memory>
 
 using Steps = QList<FlowRobot::Step>;
@@ -14,6 +16,12 @@ using Steps = QList<FlowRobot::Step>;
 std::unique_ptr<Velmorant> createProgram();
 // Creates every window and shows the welcome window, as the program starts.
 std::unique_ptr<Velmorant> startProgram();
+
+// The step driver's loop: shows the dialog for the step (the one dialogFor() names, or always
+// `dialog`) as long as `goOn` holds and the program is not ending, at most `showings` times. A
+// flow robot that gives up ends the program, and with it the loop.
+void showAsDriver(Velmorant& program, const std::function<bool()>& goOn, toolkit::Form* dialog = nullptr,
+                  int showings = std::numeric_limits<int>::max());
 
 // Shows `dialog` as the driver does while the step stays `number`, at most `showings` times,
 // answered by `script`. Returns the transcript followed by any window the script did not expect.
