@@ -224,9 +224,9 @@ void Reward::layout() {
 void Reward::passedRunEndsThroughTheMembershipNotice() {
     program->FVelmorant->show();
     QVERIFY(QTest::qWaitForWindowExposed(program->FVelmorant.get()));
-    FlowRobot robot({R::typeAndEnter(u"5830264"_s), R::typeAndEnter(u"Rastatt"_s), R::key(Qt::Key_Return),
-                     R::key(Qt::Key_E, Qt::AltModifier), R::key(Qt::Key_Return),
-                     R::clickButton([this] { return program->FText2->BOK; })});
+    FlowRobot robot(
+        Steps{R::typeAndEnter(u"5830264"_s), R::typeAndEnter(u"Rastatt"_s), R::key(Qt::Key_Return)} +
+        passEnding(program));
     QTest::keyClick(program->FVelmorant.get(), Qt::Key_Return);
     QCOMPARE(robot.unexpected, QStringList());
     QCOMPARE(robot.transcript, (QStringList{u"[Passworteingabe]"_s, u"[DIE LETZE FRAGE]"_s,
@@ -579,9 +579,7 @@ void Reward::welcomeLooksForTheMusicOnce() {
     if (refocus) // "Nein", its message, and the info dialog's close box lead back to the window
         script << R::key(Qt::Key_Return) << R::closeBox();
     script << R::typeAndEnter(u"5830264"_s) << R::typeAndEnter(u"Rastatt"_s) << R::key(Qt::Key_Return);
-    script << Steps(atCongratulations.size(), R::key(Qt::Key_Return));
-    script << R::key(Qt::Key_E, Qt::AltModifier) << R::key(Qt::Key_Return)
-           << R::clickButton([this] { return program->FText2->BOK; });
+    script << enters(atCongratulations.size()) << passEnding(program);
     FlowRobot robot(script);
     TFVelmorant* welcome = program->FVelmorant.get();
     welcome->show();

@@ -1,11 +1,25 @@
 // Shared pieces of the quiz's flow tests.
 #include "support/QuizRun.h"
 
+#include "dialogs/side/Unit18.h"
+
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 const QStringList afterPass{u"[SIE SIND JETZT BADISCHER STAATSBÜRGER]"_s, u"[Larvinor e.V.]"_s, u"[Info]"_s};
+
+Steps enters(qsizetype count) {
+    return Steps(count, FlowRobot::key(Qt::Key_Return));
+}
+
+FlowRobot::Step infoOk(const std::unique_ptr<Velmorant>& program) {
+    return FlowRobot::clickButton([&program] { return program->FText2->BOK; });
+}
+
+Steps passEnding(const std::unique_ptr<Velmorant>& program) {
+    return {FlowRobot::key(Qt::Key_E, Qt::AltModifier), FlowRobot::key(Qt::Key_Return), infoOk(program)};
+}
 
 std::unique_ptr<Velmorant> createProgram() {
     auto program = std::make_unique<Velmorant>();

@@ -31,6 +31,14 @@ QStringList askAsDriver(Velmorant& program, toolkit::Form* dialog, int number, c
 // How a passed test goes on: the congratulations, "Ende", the membership notice, the info dialog.
 extern const QStringList afterPass;
 
+// Enter on each of `count` message boxes.
+Steps enters(qsizetype count);
+// A click on the info dialog's "OK". The program is looked up as the step runs: a table row made
+// before the test's program exists can hold it.
+FlowRobot::Step infoOk(const std::unique_ptr<Velmorant>& program);
+// Answers what follows a passed test, as `afterPass` lists it.
+Steps passEnding(const std::unique_ptr<Velmorant>& program);
+
 // Joins texts and lists of texts into one transcript.
 template <typename... Parts> QStringList seq(const Parts&... parts) {
     QStringList all;
