@@ -178,6 +178,7 @@ private Q_SLOTS:
     void synthesiserLoadsOnlyWhenNeeded();
     void refusesWhatItCannotPlay_data();
     void refusesWhatItCannotPlay();
+    void alsaDefaultDeviceIsThePrivateServer();
     void playsToTheSoundServer();
     void acceptsWellFormedFiles_data();
     void acceptsWellFormedFiles();
@@ -347,6 +348,20 @@ void TestMediaPlayer::refusesWhatItCannotPlay() {
     QVERIFY(timer.elapsed() < 2000);
     QVERIFY(!player.isOpen());
     player.play(); // a play request on a closed device does nothing
+}
+
+// What the player's ALSA fallback plays is heard on the private server's sink, not on the
+// machine's hardware.
+void TestMediaPlayer::alsaDefaultDeviceIsThePrivateServer() {
+    if (server_.isEmpty())
+        QSKIP(qPrintable(soundServer_->failure()));
+    const QString wav = dir_.filePath(u"alsa.wav"_s);
+    Recording recording(server_, sink_, wav);
+    QVERIFY2(recording.waitUntilRecording(), "parecord did not start recording");
+    const Finished played =
+        run(u"sox"_s, {u"-n"_s, u"-t"_s, u"alsa"_s, u"default"_s, u"synth"_s, u"0.5"_s, u"sine"_s, u"440"_s});
+    QVERIFY2(played.exitCode == 0, qPrintable(played.output));
+    QVERIFY2(recording.waitForSound(0.05), "what ALSA played was not heard on the sink");
 }
 
 void TestMediaPlayer::playsToTheSoundServer() {
