@@ -37,8 +37,6 @@ using recording::sampleRate;
 
 namespace {
 
-constexpr char childModeVariable[] = "VELMORANT_MEDIA_CHILD";
-
 // A sound server that takes connections and never answers: the kernel completes the connection
 // from the listen queue, and nobody reads.
 class HungServer {
@@ -232,10 +230,8 @@ bool TestMediaPlayer::writeFile(const QString& name, const QByteArray& content) 
 void TestMediaPlayer::synthesiserLoadsOnlyWhenNeeded() {
     const QString tune = dir_.filePath(u"not-read-yet.mid"_s);
     QFile::remove(tune);
-    qputenv(childModeVariable, "loading");
     qputenv("VELMORANT_MEDIA_FILE", QFile::encodeName(tune));
-    const Finished child = run(QCoreApplication::applicationFilePath(), {}, 60000);
-    qunsetenv(childModeVariable);
+    const Finished child = run(testBinary(), {}, asChild(u"loading"_s), 60000);
     QVERIFY2(child.exitCode == 0, qPrintable(child.output));
     const QString missing = u"Die Datei „%1“ wurde nicht gefunden"_s.arg(tune);
     QStringList expected{u"at start: 0"_s, u"refused: "_s + missing, u"after refusal: 0"_s, u"prepared: 1"_s,
@@ -676,12 +672,11 @@ void TestMediaPlayer::endWhilePlaying(bool serverHangs) {
     QVERIFY2(recording.waitUntilRecording(), "parecord did not start recording");
     auto resume = qScopeGuard([server] { kill(server, SIGCONT); });
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(childModeVariable), u"exit-while-playing"_s);
+    QProcessEnvironment environment = asChild(u"exit-while-playing"_s);
     environment.insert(u"VELMORANT_MEDIA_FILE"_s, u"long.mid"_s);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {});
+    child.start(testBinary(), {});
     QVERIFY(child.waitForStarted());
     const bool heard = recording.waitForSound(0.05);
     recording.stop();
@@ -707,11 +702,9 @@ void TestMediaPlayer::endWhilePlaying(bool serverHangs) {
 }
 
 QString TestMediaPlayer::childOpenError(const QStringList& wrapper, const QString& fileName) {
-    qputenv(childModeVariable, "open");
     qputenv("VELMORANT_MEDIA_FILE", fileName.toLocal8Bit());
     const Finished child =
-        run(wrapper.first(), wrapper.mid(1) + QStringList{QCoreApplication::applicationFilePath()});
-    qunsetenv(childModeVariable);
+        run(wrapper.first(), wrapper.mid(1) + QStringList{testBinary()}, asChild(u"open"_s));
     if (child.exitCode != 0)
         return u"child failed: "_s + child.output;
     return child.output.trimmed().section(u'\n', -1);
@@ -784,10 +777,10 @@ void TestMediaPlayer::hungSoundServerFailsWithinTwoSeconds() {
 }
 
 int main(int argc, char** argv) {
-    const QByteArray childMode = qgetenv(childModeVariable);
+    const QByteArray mode = childMode();
     QCoreApplication app(argc, argv);
-    if (!childMode.isEmpty())
-        return runChild(childMode);
+    if (!mode.isEmpty())
+        return runChild(mode);
     TestMediaPlayer test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

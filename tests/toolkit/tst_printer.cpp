@@ -39,7 +39,6 @@ using toolkit::Printer;
 
 namespace {
 
-constexpr char childModeVariable[] = "VELMORANT_PRINTER_CHILD";
 constexpr int renderDpi = 144; // two pixels per point when checking the PDF
 
 constexpr char notReachable[] = "Der Druckdienst CUPS ist nicht erreichbar";
@@ -394,14 +393,13 @@ void TestPrinter::shortDateFollowsTheLocale() {
     QFETCH(QStringList, settings);
     QFETCH(QString, format);
     QVERIFY2(localeFailure_.isEmpty(), qPrintable(localeFailure_));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = asChild(u"date"_s);
     for (const QString& name : {u"LC_ALL"_s, u"LC_TIME"_s, u"LANG"_s, u"LANGUAGE"_s})
         environment.remove(name);
     environment.insert(u"LOCPATH"_s, localeDir_); // only the locales compiled for this test exist
     for (const QString& setting : settings)
         environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
-    environment.insert(QString::fromLatin1(childModeVariable), u"date"_s);
-    const Finished child = run(QCoreApplication::applicationFilePath(), {}, environment);
+    const Finished child = run(testBinary(), {}, environment);
     QCOMPARE(child.exitCode, 0);
     QCOMPARE(child.output.trimmed().section(u'\n', -1), QDate::currentDate().toString(format));
 }
@@ -745,10 +743,9 @@ void TestPrinter::heldJobIsCancelledAtTheEndOfTheProgram() {
     const QStringList jobsBefore = cups(u"lpstat"_s, {u"-W"_s, u"all"_s, u"-o"_s}).output.split(u'\n');
     SilentAfterDocument proxy(qEnvironmentVariable("CUPS_SERVER"), proxyPath);
     QVERIFY(proxy.listening());
-    QProcessEnvironment environment = cupsEnvironment_;
+    QProcessEnvironment environment = asChild(u"print"_s, cupsEnvironment_);
     environment.insert(u"CUPS_SERVER"_s, proxyPath);
-    environment.insert(QString::fromLatin1(childModeVariable), u"print"_s);
-    const Finished child = run(QCoreApplication::applicationFilePath(), {}, environment);
+    const Finished child = run(testBinary(), {}, environment);
     QCOMPARE(child.exitCode, 0);
     QVERIFY2(child.output.contains(u"error: "_s + QString::fromUtf8(notAnswering)), qPrintable(child.output));
     QCOMPARE(cups(u"lpstat"_s, {u"-W"_s, u"all"_s, u"-o"_s}).output.split(u'\n'), jobsBefore);
@@ -757,10 +754,10 @@ void TestPrinter::heldJobIsCancelledAtTheEndOfTheProgram() {
 }
 
 int main(int argc, char** argv) {
-    const QByteArray childMode = qgetenv(childModeVariable);
+    const QByteArray mode = childMode();
     QApplication app(argc, argv);
-    if (!childMode.isEmpty())
-        return runChild(childMode);
+    if (!mode.isEmpty())
+        return runChild(mode);
     TestPrinter test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -25,7 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr char childModeVariable[] = "VELMORANT_WORKER_CHILD";
 const QString noThread = u"Das System erlaubt dem Programm keinen weiteren Thread. Bitte beenden Sie andere "
                          u"Programme und versuchen "
                          "Sie es noch einmal"_s;
@@ -133,15 +132,13 @@ private Q_SLOTS:
                                                       QFile::ReadOther | QFile::ExeOther));
         const QString tune = dir.filePath(u"tune.mid"_s);
         // One note: a track with a note on, its note off and the end of the track.
-        QVERIFY(writeFile(tune, midi::header(0, 1) + midi::chunk("MTrk", midi::bytes({0x00, 0x90, 60, 100,
-                                                                                      0x60, 0x80, 60, 0}) +
-                                                                             midi::endOfTrack)));
+        const QByteArray note = midi::bytes({0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0}) + midi::endOfTrack;
+        QVERIFY(writeFile(tune, midi::header(0, 1) + midi::chunk("MTrk", note)));
         QVERIFY(QFile::setPermissions(tune, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
 
-        QProcessEnvironment environment = withoutLeakCheck(QProcessEnvironment::systemEnvironment());
-        environment.insert(QString::fromLatin1(childModeVariable), u"1"_s);
+        QProcessEnvironment environment = withoutLeakCheck(asChild(u"without threads"_s));
         environment.insert(u"VELMORANT_WORKER_TUNE"_s, tune);
-        const Finished child = run(QCoreApplication::applicationFilePath(), {}, environment, 60000);
+        const Finished child = run(testBinary(), {}, environment, 60000);
         QVERIFY2(child.exitCode == 0, qPrintable(child.output));
         for (const char* who : {"worker", "printer", "player"})
             QVERIFY2(child.output.contains(QString::fromLatin1(who) + u": "_s + noThread),
@@ -150,7 +147,7 @@ private Q_SLOTS:
 };
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsSet(childModeVariable))
+    if (!childMode().isEmpty())
         return childWithoutThreads(argc, argv);
     QCoreApplication app(argc, argv);
     TestWorker test;
