@@ -10,6 +10,9 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The KEY=VALUE lines of a script's output; other lines are left out.
 QHash<QString, QString> keyValues(const QString& output) {
     QHash<QString, QString> values;
     for (const QString& line : output.split(u'\n', Qt::SkipEmptyParts))
@@ -17,6 +20,8 @@ QHash<QString, QString> keyValues(const QString& output) {
             values.insert(line.section(u'=', 0, 0), line.section(u'=', 1));
     return values;
 }
+
+} // namespace
 
 PrivateServer::PrivateServer(const QString& script, const QString& parent, const QStringList& keys)
     : script_(sourceDir() + u"/scripts/"_s + script), dir_(QDir(parent).filePath(script)) {

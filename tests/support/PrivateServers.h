@@ -10,9 +10,6 @@
 #include <sys/types.h>
 #include <utility>
 
-// The KEY=VALUE lines of a script's output; other lines are left out.
-QHash<QString, QString> keyValues(const QString& output);
-
 class PrivateServer {
 public:
     // The CUPS server with its PDF printer (cups-pdf), in `parent`/print-server. CUPS runs its
@@ -27,7 +24,6 @@ public:
     bool isRunning() const { return failure_.isEmpty(); }
     // Why it does not run: the reason of the skips of the tests that need it.
     const QString& failure() const { return failure_; }
-    const QString& dir() const { return dir_; }
     // What it printed: PULSE_SERVER and SOUND_SINK; CUPS_SERVER, CUPS_SERVERROOT, PRINTER and
     // PDF_DIR. Empty where it does not run.
     QString value(const QString& key) const { return values_.value(key); }

@@ -1,5 +1,5 @@
-// What the flow tests of the quiz share: starting the program as main() does, showing one
-// question as the driver does, and writing expected transcripts.
+// What the flow tests of the quiz share: starting the program as main() does, the step driver's
+// loop, the scripted answers runs have in common, and writing expected transcripts.
 #pragma once
 
 #include "app/UHaupt.h"
