@@ -12,7 +12,12 @@
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
-using namespace recording;
+
+namespace {
+constexpr int bytesPerFrame = 4; // parecord's default: 16-bit stereo
+// A sample louder than about -40 dB of full scale is sound; below it, silence.
+constexpr int loudSample = 330;
+} // namespace
 
 double maxLevel(const QString& wavFile) {
     const Finished stats = run(u"sox"_s, {wavFile, u"-n"_s, u"stats"_s});

@@ -5,19 +5,14 @@
 #include <QString>
 #include <optional>
 
-namespace recording {
-constexpr int sampleRate = 44100;
-constexpr int bytesPerFrame = 4; // parecord's default: 16-bit stereo
-// A sample louder than about -40 dB of full scale is sound; below it, silence.
-constexpr int loudSample = 330;
-} // namespace recording
-
 // "Max level" of sox's statistics of a WAV file: 0 for silence, up to 1 at full scale; -1 where
 // sox could not read it.
 double maxLevel(const QString& wavFile);
 
 class Recording {
 public:
+    static constexpr int sampleRate = 44100; // parecord's default
+
     // Records the monitor of `sink` on `server` (a PULSE_SERVER value) into a new WAV `file`.
     Recording(const QString& server, const QString& sink, const QString& file);
     ~Recording();
@@ -36,7 +31,8 @@ public:
     bool waitForSound(double level);
     // Ends the recording; parecord completes the WAV header on the way out.
     void stop();
-    // Index of the first (or last) loud frame, counted from the recording's start.
+    // Index of the first (or last) frame louder than about -40 dB, counted from the recording's
+    // start.
     std::optional<qint64> firstLoudFrame() const { return loudFrame(true); }
     std::optional<qint64> lastLoudFrame() const { return loudFrame(false); }
 

@@ -33,7 +33,6 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 using namespace Qt::StringLiterals;
 using toolkit::MediaPlayer;
 using namespace midi;
-using recording::sampleRate;
 
 namespace {
 
@@ -388,7 +387,7 @@ void TestMediaPlayer::playsToTheSoundServer() {
     QVERIFY2(level > 0.05, qPrintable(u"recording is silent (max level %1)"_s.arg(level)));
     const std::optional<qint64> firstLoud = recording.firstLoudFrame();
     QVERIFY(firstLoud.has_value());
-    const qint64 firstNoteMs = (*firstLoud - framesAtOpen) * 1000 / sampleRate;
+    const qint64 firstNoteMs = (*firstLoud - framesAtOpen) * 1000 / Recording::sampleRate;
     qInfo("%s open() took %lld ms, play() returned after %lld ms; first note in the recording %lld ms "
           "after open() began (the recording's own latency adds up to ~20 ms); max level %.3f",
           firstOpen ? "first" : "later", openMs, playReturnedMs, firstNoteMs, level);
@@ -470,13 +469,13 @@ void TestMediaPlayer::closeStopsTheMusic() {
     QVERIFY(!player.isOpen());
     Recording after(server_, sink_, dir_.filePath(u"closed.wav"_s));
     QVERIFY(after.waitUntilRecording());
-    QVERIFY(after.waitForFrames(2 * sampleRate));
+    QVERIFY(after.waitForFrames(2 * Recording::sampleRate));
     after.stop();
     // What the sink had buffered may drain at the start, then nothing is heard.
     const std::optional<qint64> lastLoud = after.lastLoudFrame();
-    QVERIFY2(!lastLoud || *lastLoud < sampleRate / 2,
-             qPrintable(u"music heard %1 ms into the recording after the close"_s.arg(lastLoud.value_or(0) *
-                                                                                      1000 / sampleRate)));
+    QVERIFY2(!lastLoud || *lastLoud < Recording::sampleRate / 2,
+             qPrintable(u"music heard %1 ms into the recording after the close"_s.arg(
+                 lastLoud.value_or(0) * 1000 / Recording::sampleRate)));
 
     // A device can be opened again after closing, and opening an open device reopens it.
     QCOMPARE(openError(player), QString());
