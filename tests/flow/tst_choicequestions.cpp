@@ -51,11 +51,6 @@ R::Step click(const QString& text) {
     return {[text](QWidget* window) { QTest::mouseClick(R::control(window, text), Qt::LeftButton); }};
 }
 
-// Answers each of `count` message boxes with Enter.
-Steps confirm(qsizetype count) {
-    return Steps(count, R::key(Qt::Key_Return));
-}
-
 } // namespace
 
 class ChoiceQuestions : public QObject {
@@ -179,7 +174,7 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
         QFETCH(int, step);
         const QStringList transcript =
-            ask(question, Steps{R::choose(option, input)} + confirm(messages.size()));
+            ask(question, Steps{R::choose(option, input)} + enters(messages.size()));
         QCOMPARE(transcript, QStringList{caption(question)} + messages);
         QCOMPARE(program->state.Schritt, step);
     }
@@ -211,7 +206,7 @@ private Q_SLOTS:
             focusAtStart = window->focusWidget();
             answer.act(window);
         }};
-        QCOMPARE(ask(1, Steps{noteFocusThenAnswer} + confirm(messages.size())),
+        QCOMPARE(ask(1, Steps{noteFocusThenAnswer} + enters(messages.size())),
                  QStringList{caption(1)} + messages);
         QCOMPARE(program->state.Schritt, step);
         QCOMPARE(focusAtStart, program->FFrage1->BBJa);
@@ -326,7 +321,7 @@ private Q_SLOTS:
         QFETCH(int, question);
         QFETCH(R::Step, action);
         QFETCH(QStringList, messages);
-        QCOMPARE(ask(question, Steps{action} + confirm(messages.size())),
+        QCOMPARE(ask(question, Steps{action} + enters(messages.size())),
                  QStringList{caption(question)} + messages);
         QCOMPARE(program->state.Schritt, 255);
     }
@@ -419,9 +414,9 @@ private Q_SLOTS:
             seenAtRetry << state;
             QTest::keyClick(window->focusWidget(), Qt::Key_Return);
         };
-        const Steps script = Steps{R::choose(joke, Input::Mouse)} + confirm(jokeMessages.size()) +
-                             Steps{{checkAndEnter}} + confirm(jokeMessages.size()) + Steps{{checkAndEnter}} +
-                             confirm(jokeMessages.size()) +
+        const Steps script = Steps{R::choose(joke, Input::Mouse)} + enters(jokeMessages.size()) +
+                             Steps{{checkAndEnter}} + enters(jokeMessages.size()) + Steps{{checkAndEnter}} +
+                             enters(jokeMessages.size()) +
                              Steps{R::choose(right, Input::Keys), R::key(Qt::Key_Return)};
         const QStringList once = QStringList{caption(question)} + jokeMessages;
         QCOMPARE(ask(question, script, 4),
@@ -626,7 +621,7 @@ private Q_SLOTS:
                            QTest::mouseClick(R::control(window, box), Qt::LeftButton);
                        QTest::mouseClick(okButton(window), Qt::LeftButton);
                    }}} +
-                       confirm(messages.size()));
+                       enters(messages.size()));
         QCOMPARE(transcript, QStringList{caption(6)} + messages);
         QCOMPARE(program->state.Schritt, step);
     }

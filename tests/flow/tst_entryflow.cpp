@@ -37,7 +37,7 @@ private Q_SLOTS:
         const QString pw = u"[Passworteingabe]"_s;
         const QString wrong = u"Falsches Passwort!"_s;
         const QString info = u"[Info]"_s;
-        auto infoOk = R::clickButton([this] { return program->FText2->BOK; });
+        const R::Step closeInfo = infoOk(program);
 
         QTest::newRow("every hidden list and back, then Abbrechen")
             << Steps{R::typeAndEnter(u"opentheGATE"_s),
@@ -47,7 +47,7 @@ private Q_SLOTS:
                      R::typeAndEnter(u"Merci"_s),
                      R::clickButton([this] { return program->Fthanx->BtnOK; }),
                      R::key(Qt::Key_Escape),
-                     infoOk}
+                     closeInfo}
             << QStringList{pw, u"[Die Passwörter]"_s, pw, u"[Die Antworten]"_s,
                            pw, u"[Thanx to...]"_s,    pw, info};
         QTest::newRow("five wrong codes across a hidden list end the run")
@@ -89,7 +89,7 @@ private Q_SLOTS:
                      R::typeAndEnter(u"4"_s),
                      R::key(Qt::Key_Return),
                      R::clickButton([this] { return program->FPasswort->Cancel; }),
-                     infoOk}
+                     closeInfo}
             << QStringList{pw, wrong, pw, wrong, pw, wrong, pw, wrong, pw, info};
         QTest::newRow("close box on the jump-code dialog counts nothing")
             << Steps{R::closeBox(), R::closeBox(), R::key(Qt::Key_Escape), R::closeBox()}
@@ -359,8 +359,8 @@ private Q_SLOTS:
                              stepAfterEnter = state.Schritt;
                          }}});
         state.Schritt = 0;
-        while (state.Schritt == 0 && !robot.unexpected.size())
-            dialog->showModal();
+        showAsDriver(
+            *program, [&state] { return state.Schritt == 0; }, dialog);
         QCOMPARE(stepAfterEnter, 1);
         QCOMPARE(state.PwFehler, uint16_t(1));
         QCOMPARE(robot.transcript,

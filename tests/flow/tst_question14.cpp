@@ -55,10 +55,6 @@ R::Step fill(const QString& uffschnidd, const QString& aufschnitt, Order order =
     }};
 }
 
-Steps enters(qsizetype count) {
-    return Steps(count, R::key(Qt::Key_Return));
-}
-
 } // namespace
 
 class Question14 : public QObject {
@@ -389,9 +385,7 @@ private Q_SLOTS:
         FlowRobot robot(Steps{R::typeAndEnter(u"theatermannsfeld"_s), fill(u"Bockwurst"_s, u"Bockwurst"_s)} +
                         enters(3) + Steps{fill(u"Bockwurst"_s, u"Salami"_s)} + enters(3) +
                         Steps{fill(u"Salami"_s, u"Aufschnitt"_s)} + enters(3) +
-                        Steps{R::typeAndEnter(u"Rastatt"_s), R::key(Qt::Key_Return),
-                              R::key(Qt::Key_E, Qt::AltModifier), R::key(Qt::Key_Return),
-                              R::clickButton([this] { return program->FText2->BOK; })});
+                        Steps{R::typeAndEnter(u"Rastatt"_s), R::key(Qt::Key_Return)} + passEnding(program));
         QTest::keyClick(program->FVelmorant.get(), Qt::Key_Return);
         QCOMPARE(robot.unexpected, QStringList());
         QCOMPARE(robot.transcript, seq(u"[Passworteingabe]"_s, caption, wrong, caption, wrong, caption,

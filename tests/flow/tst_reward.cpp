@@ -8,8 +8,10 @@
 #include "dialogs/side/Unit18.h"
 #include "support/FirstFrameProbe.h"
 #include "support/FlowRobot.h"
+#include "support/PrivateServers.h"
 #include "support/Processes.h"
 #include "support/QuizRun.h"
+#include "support/TuneFiles.h"
 #include "toolkit/Printer.h"
 
 #include <QClipboard>
@@ -22,7 +24,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
-#include <unistd.h>
 
 using Steps = QList<FlowRobot::Step>;
 using R = FlowRobot;
@@ -35,35 +36,9 @@ const QString nameEntry = u"[Velmorant]"_s;
 const QString sheet = u"[Urkunde]"_s;
 const QString membership = u"[Larvinor e.V.]"_s;
 
-// Starts one of the private servers of scripts/ and returns the KEY=VALUE lines it prints.
-QHash<QString, QString> startServer(const QString& script, const QString& dir, QString& failure) {
-    const Finished started = run(sourceDir() + u"/scripts/"_s + script, {u"start"_s, dir});
-    QHash<QString, QString> values;
-    if (started.exitCode != 0) {
-        failure = script + u" did not start: "_s + started.output;
-        return values;
-    }
-    for (const QString& line : started.output.split(u'\n', Qt::SkipEmptyParts))
-        if (line.contains(u'='))
-            values.insert(line.section(u'=', 0, 0), line.section(u'=', 1));
-    return values;
-}
-
-// One organ chord of a second: a tiny Standard MIDI File of our own.
-QByteArray organMidi() {
-    const QByteArray track = QByteArray::fromHex("00c01300903c6e00406e00436e"
-                                                 "8140803c0000400000430000ff2f00");
-    QByteArray file = QByteArray::fromHex("4d54686400000006000000010060") + "MTrk";
-    for (int shift = 24; shift >= 0; shift -= 8)
-        file.append(char(track.size() >> shift & 0xff));
-    return file + track;
-}
-
-// Puts the organ chord where the program looks for its music.
+// Puts the organ chord of a second where the program looks for its music.
 bool placeOrganMidi() {
-    QFile music(u"musik1.mid"_s);
-    const QByteArray tune = organMidi();
-    return music.open(QIODevice::WriteOnly | QIODevice::Truncate) && music.write(tune) == tune.size();
+    return writeFile(u"musik1.mid"_s, midi::organFile(192));
 }
 
 // A change to one of the two name fields, made with real keys or a real paste.
@@ -119,31 +94,25 @@ class Reward : public QObject {
 
 private:
     QTemporaryDir dir_;
-    QString soundDir_, printDir_;
-    QString soundFailure_, printFailure_;
-    QHash<QString, QString> print_;
+    std::unique_ptr<PrivateServer> sound_, print_;
     std::unique_ptr<Velmorant> program;
 
     bool ending() const { return program->application.isEnding(); }
 
     // What the step driver does from the congratulations dialog on, without the info dialog,
     // inside a run whose music has not been started yet.
-    void driveFrom(int32_t step, const FlowRobot& robot) {
+    void driveFrom(int32_t step) {
         program->state.MusikAusstehend = true;
         program->state.Schritt = step;
-        while (program->state.Schritt != Step::Ende && robot.unexpected.isEmpty() && !ending()) {
-            toolkit::Form* dialog = program->dialogFor(program->state.Schritt);
-            QVERIFY2(dialog, qPrintable(u"no dialog for step %1"_s.arg(program->state.Schritt)));
-            dialog->showModal();
-        }
+        showAsDriver(*program, [this] { return program->state.Schritt != Step::Ende; });
     }
 
     Finished cups(const QString& command, const QStringList& arguments) { return run(command, arguments); }
     QStringList pdfs() const {
-        return QDir(print_.value(u"PDF_DIR"_s)).entryList({u"*.pdf"_s}, QDir::Files, QDir::Name);
+        return QDir(print_->value(u"PDF_DIR"_s)).entryList({u"*.pdf"_s}, QDir::Files, QDir::Name);
     }
     QString pagesOf(const QString& pdf) const {
-        const Finished info = run(u"pdfinfo"_s, {QDir(print_.value(u"PDF_DIR"_s)).filePath(pdf)});
+        const Finished info = run(u"pdfinfo"_s, {QDir(print_->value(u"PDF_DIR"_s)).filePath(pdf)});
         return QRegularExpression(u"^Pages:\\s+(\\d+)$"_s, QRegularExpression::MultilineOption)
             .match(info.output)
             .captured(1);
@@ -196,52 +165,25 @@ void Reward::initTestCase() {
     QVERIFY(QDir(dir_.path()).mkpath(u"home"_s));
     qputenv("HOME", QFile::encodeName(dir_.filePath(u"home"_s))); // no user lpoptions
     // ALSA's default goes through the private sound server: no test reaches real hardware.
-    QFile alsa(dir_.filePath(u"asound.conf"_s));
-    QVERIFY(alsa.open(QIODevice::WriteOnly));
-    alsa.write("pcm.!default { type pulse }\nctl.!default { type pulse }\n");
-    alsa.close();
-    qputenv("ALSA_CONFIG_PATH", QFile::encodeName(alsa.fileName()));
-
-    soundDir_ = dir_.filePath(u"sound-server"_s);
-    const QHash<QString, QString> sound = startServer(u"sound-server"_s, soundDir_, soundFailure_);
-    if (sound.contains(u"PULSE_SERVER"_s))
-        qputenv("PULSE_SERVER", sound.value(u"PULSE_SERVER"_s).toLocal8Bit());
-    else
-        qputenv("PULSE_SERVER", QFile::encodeName(dir_.filePath(u"no-sound-server"_s)));
-
-    if (geteuid() != 0) {
-        printFailure_ = u"the private CUPS server needs root: the cups-pdf backend runs as root"_s;
-    } else {
-        // CUPS runs its filters as the user lp, who must reach the server's folders inside ours.
-        QVERIFY(QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                       QFileDevice::ExeOwner | QFileDevice::ExeGroup |
-                                                       QFileDevice::ExeOther));
-        printDir_ = dir_.filePath(u"print-server"_s);
-        print_ = startServer(u"print-server"_s, printDir_, printFailure_);
-    }
-    if (print_.contains(u"CUPS_SERVER"_s)) {
-        qputenv("CUPS_SERVER", QFile::encodeName(print_.value(u"CUPS_SERVER"_s)));
-        qputenv("CUPS_SERVERROOT", QFile::encodeName(print_.value(u"CUPS_SERVERROOT"_s)));
-    } else {
-        // Never the machine's own printers.
-        qputenv("CUPS_SERVER", QFile::encodeName(dir_.filePath(u"no-cups.sock"_s)));
-    }
+    QVERIFY(routeAlsaThroughPulse(dir_.path()));
+    sound_ = PrivateServer::sound(dir_.path());
+    sound_->exportClientVariables();
+    print_ = PrivateServer::print(dir_.path());
+    print_->exportClientVariables(); // never the machine's own printers
 }
 
 void Reward::cleanupTestCase() {
-    if (!printDir_.isEmpty())
-        run(sourceDir() + u"/scripts/print-server"_s, {u"stop"_s, printDir_});
-    if (!soundDir_.isEmpty())
-        run(sourceDir() + u"/scripts/sound-server"_s, {u"stop"_s, soundDir_});
+    print_.reset();
+    sound_.reset();
 }
 
 // The whole driver: the last question's jump code, the right answer, then "Ende".
 void Reward::passedRunEndsThroughTheMembershipNotice() {
     program->FVelmorant->show();
     QVERIFY(QTest::qWaitForWindowExposed(program->FVelmorant.get()));
-    FlowRobot robot({R::typeAndEnter(u"5830264"_s), R::typeAndEnter(u"Rastatt"_s), R::key(Qt::Key_Return),
-                     R::key(Qt::Key_E, Qt::AltModifier), R::key(Qt::Key_Return),
-                     R::clickButton([this] { return program->FText2->BOK; })});
+    FlowRobot robot(
+        Steps{R::typeAndEnter(u"5830264"_s), R::typeAndEnter(u"Rastatt"_s), R::key(Qt::Key_Return)} +
+        passEnding(program));
     QTest::keyClick(program->FVelmorant.get(), Qt::Key_Return);
     QCOMPARE(robot.unexpected, QStringList());
     QCOMPARE(robot.transcript, (QStringList{u"[Passworteingabe]"_s, u"[DIE LETZE FRAGE]"_s,
@@ -252,8 +194,8 @@ void Reward::passedRunEndsThroughTheMembershipNotice() {
 
 // Show first, then print from the same name: one page per "Drucken", none for "Nur Anzeigen".
 void Reward::showThenPrintThenBack() {
-    if (print_.isEmpty())
-        QSKIP(qPrintable(printFailure_));
+    if (!print_->isRunning())
+        QSKIP(qPrintable(print_->failure()));
     const QStringList before = pdfs();
     QStringList namesOnSheet;
     const R::Step readSheetAndClose{[this, &namesOnSheet](QWidget* window) {
@@ -275,7 +217,7 @@ void Reward::showThenPrintThenBack() {
                      readSheetAndClose, R::key(Qt::Key_U, Qt::AltModifier),
                      R::clickButton([this] { return program->FName->BtnPrint; }), readSheetAndClose,
                      R::key(Qt::Key_E, Qt::AltModifier), R::key(Qt::Key_Return)});
-    driveFrom(Step::Glueckwunsch, robot);
+    driveFrom(Step::Glueckwunsch);
     QCOMPARE(robot.unexpected, QStringList());
     QCOMPARE(robot.transcript,
              (QStringList{congratulations, nameEntry, sheet, congratulations, nameEntry, sheet,
@@ -513,7 +455,7 @@ void Reward::abbrechenKeepsTheLastName() {
                          },
                          R::clickButton([this] { return program->FName->BitBtn2; })),
                      R::key(Qt::Key_E, Qt::AltModifier), R::key(Qt::Key_Return)});
-    driveFrom(Step::Glueckwunsch, robot);
+    driveFrom(Step::Glueckwunsch);
     QCOMPARE(robot.unexpected, QStringList());
     QCOMPARE(robot.transcript, (QStringList{congratulations, nameEntry, sheet, congratulations, nameEntry,
                                             congratulations, membership}));
@@ -524,8 +466,8 @@ void Reward::abbrechenKeepsTheLastName() {
 
 // "Nur Anzeigen" after "Drucken" shows the sheet without printing: one page in all.
 void Reward::showAfterPrintPrintsNothing() {
-    if (print_.isEmpty())
-        QSKIP(qPrintable(printFailure_));
+    if (!print_->isRunning())
+        QSKIP(qPrintable(print_->failure()));
     const QStringList before = pdfs();
     QList<int> printFlagOnSheet;
     const R::Step readSheetAndClose{[this, &printFlagOnSheet](QWidget* window) {
@@ -536,7 +478,7 @@ void Reward::showAfterPrintPrintsNothing() {
                      typeName(u"Erika"_s, u"Mustermann"_s, Qt::Key_D, Qt::AltModifier), readSheetAndClose,
                      R::key(Qt::Key_U, Qt::AltModifier), R::key(Qt::Key_N, Qt::AltModifier),
                      readSheetAndClose, R::key(Qt::Key_E, Qt::AltModifier), R::key(Qt::Key_Return)});
-    driveFrom(Step::Glueckwunsch, robot);
+    driveFrom(Step::Glueckwunsch);
     QCOMPARE(robot.unexpected, QStringList());
     QCOMPARE(robot.transcript, (QStringList{congratulations, nameEntry, sheet, congratulations, nameEntry,
                                             sheet, congratulations, membership}));
@@ -594,9 +536,7 @@ void Reward::welcomeLooksForTheMusicOnce() {
     if (refocus) // "Nein", its message, and the info dialog's close box lead back to the window
         script << R::key(Qt::Key_Return) << R::closeBox();
     script << R::typeAndEnter(u"5830264"_s) << R::typeAndEnter(u"Rastatt"_s) << R::key(Qt::Key_Return);
-    script << Steps(atCongratulations.size(), R::key(Qt::Key_Return));
-    script << R::key(Qt::Key_E, Qt::AltModifier) << R::key(Qt::Key_Return)
-           << R::clickButton([this] { return program->FText2->BOK; });
+    script << enters(atCongratulations.size()) << passEnding(program);
     FlowRobot robot(script);
     TFVelmorant* welcome = program->FVelmorant.get();
     welcome->show();
@@ -638,7 +578,7 @@ void Reward::missingMusicIsReportedAtEachShowing() {
                      R::key(Qt::Key_U, Qt::AltModifier), R::key(Qt::Key_Escape), R::key(Qt::Key_Return),
                      R::keyStays(Qt::Key_Escape), R::key(Qt::Key_E, Qt::AltModifier),
                      R::key(Qt::Key_Return)});
-    driveFrom(Step::Glueckwunsch, robot);
+    driveFrom(Step::Glueckwunsch);
     QCOMPARE(robot.unexpected, QStringList());
     QCOMPARE(robot.transcript, (QStringList{error, congratulations, error, congratulations, nameEntry, error,
                                             congratulations, membership}));
@@ -648,8 +588,8 @@ void Reward::missingMusicIsReportedAtEachShowing() {
 
 // Started at the first showing; later showings neither restart it nor open the file again.
 void Reward::musicStartsOncePerRun() {
-    if (!soundFailure_.isEmpty())
-        QSKIP(qPrintable(soundFailure_));
+    if (!sound_->isRunning())
+        QSKIP(qPrintable(sound_->failure()));
     QVERIFY(placeOrganMidi());
     program->state.MusikDa = true;
     // After the first showing the file turns to rubbish: opening it again would be an error box.
@@ -666,7 +606,7 @@ void Reward::musicStartsOncePerRun() {
                      R::key(Qt::Key_Escape),
                      R::key(Qt::Key_E, Qt::AltModifier),
                      R::key(Qt::Key_Return)});
-    driveFrom(Step::Glueckwunsch, robot);
+    driveFrom(Step::Glueckwunsch);
     QFile::remove(u"musik1.mid"_s);
     QCOMPARE(robot.unexpected, QStringList());
     QCOMPARE(robot.transcript,
@@ -678,13 +618,11 @@ void Reward::musicStartsOncePerRun() {
 // the open has failed. The failure then puts no box over the name entry; the music stays pending,
 // so the congratulations' next showing tries again and reports it there.
 void Reward::musicFailureAfterTheDialogHasClosed() {
-    if (!soundFailure_.isEmpty())
-        QSKIP(qPrintable(soundFailure_));
+    if (!sound_->isRunning())
+        QSKIP(qPrintable(sound_->failure()));
     QVERIFY(placeOrganMidi());
     auto removeMusic = qScopeGuard([] { QFile::remove(u"musik1.mid"_s); });
-    QFile pidFile(soundDir_ + u"/pulseaudio.pid"_s);
-    QVERIFY(pidFile.open(QIODevice::ReadOnly));
-    const pid_t server = pid_t(pidFile.readAll().trimmed().toInt());
+    const pid_t server = sound_->pid();
     QVERIFY(server > 0);
     QCOMPARE(kill(server, SIGSTOP), 0);
     auto resume = qScopeGuard([server] { kill(server, SIGCONT); });
@@ -709,7 +647,7 @@ void Reward::musicFailureAfterTheDialogHasClosed() {
                      }},
                      R::key(Qt::Key_E, Qt::AltModifier),
                      R::key(Qt::Key_Return)});
-    driveFrom(Step::Glueckwunsch, robot);
+    driveFrom(Step::Glueckwunsch);
     QVERIFY(openingWhenLeft);
     QVERIFY(answeredAfterwards);
     QCOMPARE(robot.unexpected, QStringList());
@@ -745,8 +683,8 @@ void Reward::printerFailures() {
     QFETCH(QStringList, breakCommand);
     QFETCH(QStringList, repairCommand);
     QFETCH(QString, error);
-    if (print_.isEmpty())
-        QSKIP(qPrintable(printFailure_));
+    if (!print_->isRunning())
+        QSKIP(qPrintable(print_->failure()));
     QCOMPARE(cups(breakCommand.first(), breakCommand.mid(1)).exitCode, 0);
     const QStringList before = pdfs();
     QString nameShownUnderTheBox;
@@ -759,7 +697,7 @@ void Reward::printerFailures() {
                      R::closeBox(),
                      R::key(Qt::Key_E, Qt::AltModifier),
                      R::key(Qt::Key_Return)});
-    driveFrom(Step::Glueckwunsch, robot);
+    driveFrom(Step::Glueckwunsch);
     QCOMPARE(cups(repairCommand.first(), repairCommand.mid(1)).exitCode, 0);
     QCOMPARE(robot.unexpected, QStringList());
     QCOMPARE(robot.transcript,

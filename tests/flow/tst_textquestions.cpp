@@ -98,7 +98,7 @@ R::Step answer(const QString& text) {
 
 // An answer, then Enter on each of the `boxes` message boxes it brings.
 Steps say(const QString& text, qsizetype boxes) {
-    return Steps{answer(text)} + Steps(boxes, R::key(Qt::Key_Return));
+    return Steps{answer(text)} + enters(boxes);
 }
 
 } // namespace
@@ -181,13 +181,6 @@ private:
         QTest::keyClick(program->FVelmorant.get(), Qt::Key_Return);
         return robot.transcript + robot.unexpected;
     }
-
-    R::Step infoOk() {
-        return R::clickButton([this] { return program->FText2->BOK; });
-    }
-
-    // Answers what follows a passed test, as `afterPass` lists it.
-    Steps passEnding() { return {R::key(Qt::Key_E, Qt::AltModifier), R::key(Qt::Key_Return), infoOk()}; }
 
 private Q_SLOTS:
     void init() { program = startProgram(); }
@@ -538,7 +531,7 @@ private Q_SLOTS:
             inField = q.field->text();
             QTest::keyClick(q.field, Qt::Key_Return);
         }}};
-        script.append(Steps(messages.size(), R::key(Qt::Key_Return)));
+        script.append(enters(messages.size()));
         QCOMPARE(ask(number, script, 1), seq(caption(number), messages));
         QCOMPARE(inField, kept);
         QVERIFY2(pasteMs < 2000, qPrintable(u"the paste took %1 ms"_s.arg(pasteMs)));
@@ -564,20 +557,21 @@ private Q_SLOTS:
             << u"Turnerbund1903"_s
             << say(u"Morlak"_s, 1) + say(u"Sachsen"_s, 1) + say(u"Offenburg"_s, 1) + say(u"denge"_s, 1) +
                    Steps{dialect(u"Uffschnidd"_s, u"Aufschnitt"_s), enter, enter} + say(u"Rastatt"_s, 1) +
-                   passEnding()
+                   passEnding(program)
             << seq(pw, caption(10), right10, caption(11), right11, caption(12), right12, caption(13), right13,
                    caption(14), right14a, right14b, caption(15), right15, afterPass);
         QTest::newRow("13 wrong twice, then right; 14 given up")
             << u"kirschBLUETE"_s
             << say(u"schaffe"_s, 1) + say(u"schaffe"_s, 1) + say(u"denken"_s, 1) +
-                   Steps{R::key(Qt::Key_A, Qt::AltModifier), enter, infoOk()}
+                   Steps{R::key(Qt::Key_A, Qt::AltModifier), enter, infoOk(program)}
             << seq(pw, caption(13), again13, caption(13), again13, caption(13), right13, caption(14),
                    u"Bei der vorletzten Frage geben Sie auf? - Selbst Schhuld!"_s, u"[Info]"_s);
-        QTest::newRow("4 wrong ends the run") << u"wiesenhang"_s << say(u"Heidelberg"_s, 2) + Steps{infoOk()}
-                                              << seq(pw, caption(4), wrong4, u"[Info]"_s);
+        QTest::newRow("4 wrong ends the run")
+            << u"wiesenhang"_s << say(u"Heidelberg"_s, 2) + Steps{infoOk(program)}
+            << seq(pw, caption(4), wrong4, u"[Info]"_s);
         QTest::newRow("15 failed") << u"5830264"_s
                                    << say(u"Bühl"_s, 1) + say(u"Raststatt"_s, 3) + say(u"Bühl"_s, 1) +
-                                          say(u"Bühl"_s, 4) + Steps{infoOk()}
+                                          say(u"Bühl"_s, 4) + Steps{infoOk(program)}
                                    << seq(pw, caption(15), again15, caption(15), nearMiss15, caption(15),
                                           again15, caption(15), failed15, u"[Info]"_s);
     }

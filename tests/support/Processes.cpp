@@ -1,6 +1,7 @@
 // Helper programs for tests.
 #include "support/Processes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -31,6 +32,31 @@ Finished run(const QString& program, const QStringList& arguments, const QProces
     }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromLocal8Bit(process.readAll())};
+}
+
+namespace {
+constexpr char childModeVariable[] = "VELMORANT_TEST_CHILD";
+}
+
+QByteArray childMode() {
+    return qgetenv(childModeVariable);
+}
+
+QString testBinary() {
+    return QCoreApplication::applicationFilePath();
+}
+
+QProcessEnvironment asChild(const QString& mode, QProcessEnvironment environment) {
+    environment.insert(QString::fromLatin1(childModeVariable), mode);
+    return environment;
+}
+
+QProcessEnvironment withoutLeakCheck(QProcessEnvironment environment) {
+    const QString options = environment.value(u"ASAN_OPTIONS"_s);
+    // The last of an option's settings holds.
+    environment.insert(u"ASAN_OPTIONS"_s,
+                       options.isEmpty() ? u"detect_leaks=0"_s : options + u":detect_leaks=0"_s);
+    return environment;
 }
 
 bool waitUntilPrintQueueIsIdle(const QProcessEnvironment& environment) {

@@ -19,6 +19,19 @@ Finished run(const QString& program, const QStringList& arguments, int timeoutMs
 Finished run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
              int timeoutMs = 60000);
 
+// A test that needs a process of its own runs its binary again, in a mode: main() asks
+// childMode() first, and runs that mode where it is set.
+QByteArray childMode();
+// The test's own binary.
+QString testBinary();
+// `environment` for the test's binary run as a child in `mode`.
+QProcessEnvironment asChild(const QString& mode,
+                            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment());
+
+// `environment` for a child whose end LeakSanitizer does not check (its scan needs a thread of
+// its own); AddressSanitizer's other options stay.
+QProcessEnvironment withoutLeakCheck(QProcessEnvironment environment);
+
 // Waits until the CUPS server that `environment` names (CUPS_SERVER) has seen every job through:
 // cups-pdf has then written its PDFs whole, and nothing more will print. False after 30 s.
 bool waitUntilPrintQueueIsIdle(const QProcessEnvironment& environment);

@@ -1,6 +1,9 @@
 // The media player on the real FluidSynth, playing into a private PulseAudio null sink whose
 // monitor is recorded; bad files, a missing or hung sound server and a missing SoundFont.
+#include "support/PrivateServers.h"
 #include "support/Processes.h"
+#include "support/Recording.h"
+#include "support/TuneFiles.h"
 #include "toolkit/Error.h"
 #include "toolkit/MediaPlayer.h"
 
@@ -8,17 +11,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -31,142 +32,9 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 using namespace Qt::StringLiterals;
 using toolkit::MediaPlayer;
+using namespace midi;
 
 namespace {
-
-constexpr char childModeVariable[] = "VELMORANT_MEDIA_CHILD";
-constexpr int bytesPerFrame = 4; // parecord's default: 16-bit stereo
-constexpr int sampleRate = 44100;
-
-// --- Standard MIDI File pieces --------------------------------------------------------------
-
-QByteArray bigEndian(quint32 value, int bytes) {
-    QByteArray out;
-    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
-        out.append(char(value >> shift & 0xff));
-    return out;
-}
-
-QByteArray chunk(const char* type, const QByteArray& body) {
-    return QByteArray(type, 4) + bigEndian(body.size(), 4) + body;
-}
-
-QByteArray header(quint32 format, quint32 tracks, quint32 division = 96) {
-    return chunk("MThd", bigEndian(format, 2) + bigEndian(tracks, 2) + bigEndian(division, 2));
-}
-
-QByteArray bytes(std::initializer_list<int> values) {
-    QByteArray out;
-    for (const int value : values)
-        out.append(char(value));
-    return out;
-}
-
-const QByteArray endOfTrack = bytes({0x00, 0xff, 0x2f, 0x00});
-
-// An organ chord (it sounds until released) held for the given ticks; 96 ticks are half a second.
-QByteArray organChord(int ticks) {
-    return bytes({0x00, 0xc0, 19, 0x00, 0x90, 60, 110, 0x00, 64, 110, 0x00, 67, 110}) +
-           bytes({0x80 | (ticks >> 7 & 0x7f), ticks & 0x7f, 0x80, 60, 0, 0x00, 64, 0, 0x00, 67, 0}) +
-           endOfTrack;
-}
-
-QByteArray organFile(int ticks) {
-    return header(0, 1) + chunk("MTrk", organChord(ticks));
-}
-
-// --- processes -------------------------------------------------------------------------------
-
-// "Max level" of sox's statistics: 0 for silence, up to 1 at full scale.
-double maxLevel(const QString& wavFile) {
-    const Finished stats = run(u"sox"_s, {wavFile, u"-n"_s, u"stats"_s});
-    const QRegularExpressionMatch match = QRegularExpression(u"Max level\\s+([0-9.]+)"_s).match(stats.output);
-    return match.hasMatch() ? match.captured(1).toDouble() : -1;
-}
-
-// A recording of the null sink's monitor, made by parecord.
-class Recording {
-public:
-    Recording(const QString& server, const QString& sink, const QString& file) : file_(file) {
-        QFile::remove(file); // an earlier recording of that name would pass for this one's start
-        process_.start(u"parecord"_s, {u"--server="_s + server, u"--device="_s + sink + u".monitor"_s,
-                                       u"--file-format=wav"_s, u"--latency-msec=10"_s, file});
-        process_.waitForStarted();
-    }
-    ~Recording() { stop(); }
-    // Waits until sound data flows. An idle null sink renders in blocks of two seconds; once a
-    // recording asks for low latency, data follows within milliseconds of being played.
-    bool waitUntilRecording() {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 5000) {
-            if (process_.state() == QProcess::NotRunning)
-                return false;
-            if (QFileInfo(file_).size() > 4096 && dataOffset() > 0)
-                return true;
-            QThread::msleep(5);
-        }
-        return false;
-    }
-    qint64 framesSoFar() const { return (QFileInfo(file_).size() - dataOffset()) / bytesPerFrame; }
-    // Waits until the recording holds `frames` frames: the sound server's clock, which a busy
-    // machine does not speed up as it slows down our own steps.
-    bool waitForFrames(qint64 frames) {
-        return QTest::qWaitFor([&] { return framesSoFar() >= frames; }, 20000);
-    }
-    // Waits until the recording holds a sample above `level` of full scale, as sox's "Max level"
-    // reads it: the highest sample value.
-    bool waitForSound(double level) {
-        return QTest::qWaitFor(
-            [&] {
-                const QList<qint16> recorded = samples();
-                return std::any_of(recorded.begin(), recorded.end(),
-                                   [&](qint16 value) { return value > level * 32768; });
-            },
-            20000);
-    }
-    void stop() {
-        if (process_.state() == QProcess::NotRunning)
-            return;
-        process_.terminate(); // parecord completes the WAV header on SIGTERM
-        if (!process_.waitForFinished(5000)) {
-            process_.kill();
-            process_.waitForFinished();
-        }
-    }
-    // Index of the first (or last) frame louder than about -40 dB, counted from the recording's start.
-    std::optional<qint64> firstLoudFrame() const { return loudFrame(true); }
-    std::optional<qint64> lastLoudFrame() const { return loudFrame(false); }
-
-private:
-    QList<qint16> samples() const {
-        QFile wav(file_);
-        const qint64 offset = dataOffset();
-        if (offset < 0 || !wav.open(QIODevice::ReadOnly))
-            return {};
-        const QByteArray data = wav.readAll().mid(offset);
-        const auto* values = reinterpret_cast<const qint16*>(data.constData());
-        return QList<qint16>(values, values + data.size() / 2);
-    }
-    std::optional<qint64> loudFrame(bool first) const {
-        const QList<qint16> recorded = samples();
-        std::optional<qint64> found;
-        for (qsizetype i = 0; i < recorded.size() && !(first && found); ++i)
-            if (qAbs(int(recorded[i])) > 330)
-                found = i / 2;
-        return found;
-    }
-    qint64 dataOffset() const {
-        QFile wav(file_);
-        if (!wav.open(QIODevice::ReadOnly))
-            return -1;
-        const qsizetype at = wav.read(512).indexOf("data");
-        return at < 0 ? -1 : at + 8;
-    }
-
-    QString file_;
-    QProcess process_;
-};
 
 // A sound server that takes connections and never answers: the kernel completes the connection
 // from the listen queue, and nobody reads.
@@ -217,12 +85,6 @@ qint64 keptKb() {
 #else
     return statusKb("VmRSS");
 #endif
-}
-
-// The private PulseAudio's process, to stop and resume it.
-pid_t soundServerPid(const QString& soundDir) {
-    QFile pidFile(soundDir + u"/pulseaudio.pid"_s);
-    return pidFile.open(QIODevice::ReadOnly) ? pid_t(pidFile.readAll().trimmed().toInt()) : 0;
 }
 
 bool isFluidSynthMapped() {
@@ -279,10 +141,8 @@ int runChild(const QByteArray& mode) {
         player.prepare();
         out << "prepared: " << QTest::qWaitFor(isFluidSynthMapped, 20000) << Qt::endl;
         out << "missing: " << openError(player) << Qt::endl;
-        QFile file(player.fileName());
-        if (!file.open(QIODevice::WriteOnly) || file.write(organFile(96)) != organFile(96).size())
+        if (!writeFile(player.fileName(), organFile(96)))
             return 2;
-        file.close();
         out << "written: " << openError(player) << Qt::endl;
         return 0;
     }
@@ -315,6 +175,7 @@ private Q_SLOTS:
     void synthesiserLoadsOnlyWhenNeeded();
     void refusesWhatItCannotPlay_data();
     void refusesWhatItCannotPlay();
+    void alsaDefaultDeviceIsThePrivateServer();
     void playsToTheSoundServer();
     void acceptsWellFormedFiles_data();
     void acceptsWellFormedFiles();
@@ -338,44 +199,28 @@ private:
     QString childOpenError(const QStringList& wrapper, const QString& fileName);
 
     QTemporaryDir dir_;
-    QString soundDir_;
-    QString server_;
+    std::unique_ptr<PrivateServer> soundServer_;
+    QString server_; // empty where the sound server does not run
     QString sink_;
-    QString serverFailure_;
 };
 
 void TestMediaPlayer::initTestCase() {
     QVERIFY(dir_.isValid());
     QVERIFY(QDir::setCurrent(dir_.path())); // bare file names resolve here, as in the program
-    // ALSA's default device goes through the sound server named by PULSE_SERVER, so the ALSA
-    // fallback can neither reach real hardware nor bypass a test's broken server.
-    QVERIFY(writeFile(u"asound.conf"_s, "pcm.!default { type pulse }\nctl.!default { type pulse }\n"));
-    qputenv("ALSA_CONFIG_PATH", QFile::encodeName(dir_.filePath(u"asound.conf"_s)));
-
-    soundDir_ = dir_.filePath(u"sound-server"_s);
-    const Finished started = run(sourceDir() + u"/scripts/sound-server"_s, {u"start"_s, soundDir_});
-    if (started.exitCode != 0) {
-        serverFailure_ = u"the private PulseAudio did not start: "_s + started.output;
-        return;
-    }
-    server_ = QRegularExpression(u"^PULSE_SERVER=(.*)$"_s, QRegularExpression::MultilineOption)
-                  .match(started.output)
-                  .captured(1);
-    sink_ = QRegularExpression(u"^SOUND_SINK=(.*)$"_s, QRegularExpression::MultilineOption)
-                .match(started.output)
-                .captured(1);
-    QVERIFY2(!server_.isEmpty() && !sink_.isEmpty(), qPrintable(started.output));
-    qputenv("PULSE_SERVER", server_.toLocal8Bit());
+    // The ALSA fallback can neither reach real hardware nor bypass a test's broken server.
+    QVERIFY(routeAlsaThroughPulse(dir_.path()));
+    soundServer_ = PrivateServer::sound(dir_.path());
+    soundServer_->exportClientVariables();
+    server_ = soundServer_->value(u"PULSE_SERVER"_s);
+    sink_ = soundServer_->value(u"SOUND_SINK"_s);
 }
 
 void TestMediaPlayer::cleanupTestCase() {
-    if (!soundDir_.isEmpty())
-        run(sourceDir() + u"/scripts/sound-server"_s, {u"stop"_s, soundDir_});
+    soundServer_.reset();
 }
 
 bool TestMediaPlayer::writeFile(const QString& name, const QByteArray& content) {
-    QFile file(dir_.filePath(name));
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+    return ::writeFile(dir_.filePath(name), content);
 }
 
 // The synthesiser is loaded only when asked to prepare or at an open that gets past the file: a
@@ -384,10 +229,8 @@ bool TestMediaPlayer::writeFile(const QString& name, const QByteArray& content) 
 void TestMediaPlayer::synthesiserLoadsOnlyWhenNeeded() {
     const QString tune = dir_.filePath(u"not-read-yet.mid"_s);
     QFile::remove(tune);
-    qputenv(childModeVariable, "loading");
     qputenv("VELMORANT_MEDIA_FILE", QFile::encodeName(tune));
-    const Finished child = run(QCoreApplication::applicationFilePath(), {}, 60000);
-    qunsetenv(childModeVariable);
+    const Finished child = run(testBinary(), {}, asChild(u"loading"_s), 60000);
     QVERIFY2(child.exitCode == 0, qPrintable(child.output));
     const QString missing = u"Die Datei „%1“ wurde nicht gefunden"_s.arg(tune);
     QStringList expected{u"at start: 0"_s, u"refused: "_s + missing, u"after refusal: 0"_s, u"prepared: 1"_s,
@@ -502,9 +345,23 @@ void TestMediaPlayer::refusesWhatItCannotPlay() {
     player.play(); // a play request on a closed device does nothing
 }
 
+// What the player's ALSA fallback plays is heard on the private server's sink, not on the
+// machine's hardware.
+void TestMediaPlayer::alsaDefaultDeviceIsThePrivateServer() {
+    if (server_.isEmpty())
+        QSKIP(qPrintable(soundServer_->failure()));
+    const QString wav = dir_.filePath(u"alsa.wav"_s);
+    Recording recording(server_, sink_, wav);
+    QVERIFY2(recording.waitUntilRecording(), "parecord did not start recording");
+    const Finished played =
+        run(u"sox"_s, {u"-n"_s, u"-t"_s, u"alsa"_s, u"default"_s, u"synth"_s, u"0.5"_s, u"sine"_s, u"440"_s});
+    QVERIFY2(played.exitCode == 0, qPrintable(played.output));
+    QVERIFY2(recording.waitForSound(0.05), "what ALSA played was not heard on the sink");
+}
+
 void TestMediaPlayer::playsToTheSoundServer() {
     if (server_.isEmpty())
-        QSKIP(qPrintable(serverFailure_));
+        QSKIP(qPrintable(soundServer_->failure()));
     QVERIFY(writeFile(u"organ.mid"_s, organFile(192)));
     const QString wav = dir_.filePath(u"plays.wav"_s);
     Recording recording(server_, sink_, wav);
@@ -530,7 +387,7 @@ void TestMediaPlayer::playsToTheSoundServer() {
     QVERIFY2(level > 0.05, qPrintable(u"recording is silent (max level %1)"_s.arg(level)));
     const std::optional<qint64> firstLoud = recording.firstLoudFrame();
     QVERIFY(firstLoud.has_value());
-    const qint64 firstNoteMs = (*firstLoud - framesAtOpen) * 1000 / sampleRate;
+    const qint64 firstNoteMs = (*firstLoud - framesAtOpen) * 1000 / Recording::sampleRate;
     qInfo("%s open() took %lld ms, play() returned after %lld ms; first note in the recording %lld ms "
           "after open() began (the recording's own latency adds up to ~20 ms); max level %.3f",
           firstOpen ? "first" : "later", openMs, playReturnedMs, firstNoteMs, level);
@@ -569,7 +426,7 @@ void TestMediaPlayer::acceptsWellFormedFiles_data() {
 void TestMediaPlayer::acceptsWellFormedFiles() {
     QFETCH(QByteArray, content);
     if (server_.isEmpty())
-        QSKIP(qPrintable(serverFailure_));
+        QSKIP(qPrintable(soundServer_->failure()));
     QVERIFY(writeFile(u"wellformed.mid"_s, content));
     const QString wav =
         dir_.filePath(u"wellformed-%1.wav"_s.arg(QTest::currentDataTag()).replace(u' ', u'-'));
@@ -590,7 +447,7 @@ void TestMediaPlayer::acceptsWellFormedFiles() {
 
 void TestMediaPlayer::closeStopsTheMusic() {
     if (server_.isEmpty())
-        QSKIP(qPrintable(serverFailure_));
+        QSKIP(qPrintable(soundServer_->failure()));
     QVERIFY(writeFile(u"long.mid"_s, organFile(96 * 20))); // ten seconds of organ
     MediaPlayer player;
     player.setDeviceType(u"Sequencer"_s);
@@ -612,13 +469,13 @@ void TestMediaPlayer::closeStopsTheMusic() {
     QVERIFY(!player.isOpen());
     Recording after(server_, sink_, dir_.filePath(u"closed.wav"_s));
     QVERIFY(after.waitUntilRecording());
-    QVERIFY(after.waitForFrames(2 * sampleRate));
+    QVERIFY(after.waitForFrames(2 * Recording::sampleRate));
     after.stop();
     // What the sink had buffered may drain at the start, then nothing is heard.
     const std::optional<qint64> lastLoud = after.lastLoudFrame();
-    QVERIFY2(!lastLoud || *lastLoud < sampleRate / 2,
-             qPrintable(u"music heard %1 ms into the recording after the close"_s.arg(lastLoud.value_or(0) *
-                                                                                      1000 / sampleRate)));
+    QVERIFY2(!lastLoud || *lastLoud < Recording::sampleRate / 2,
+             qPrintable(u"music heard %1 ms into the recording after the close"_s.arg(
+                 lastLoud.value_or(0) * 1000 / Recording::sampleRate)));
 
     // A device can be opened again after closing, and opening an open device reopens it.
     QCOMPARE(openError(player), QString());
@@ -695,7 +552,7 @@ void TestMediaPlayer::playsWhatTheLoaderReads_data() {
 void TestMediaPlayer::playsWhatTheLoaderReads() {
     QFETCH(QByteArray, events);
     if (server_.isEmpty())
-        QSKIP(qPrintable(serverFailure_));
+        QSKIP(qPrintable(soundServer_->failure()));
     QVERIFY(writeFile(u"edge.mid"_s, header(0, 1) + chunk("MTrk", events + organChord(192))));
     const QString wav = dir_.filePath(u"edge.wav"_s);
     Recording recording(server_, sink_, wav);
@@ -714,7 +571,7 @@ void TestMediaPlayer::playsWhatTheLoaderReads() {
 // it, far below the 270 MB of a 16 MB file.
 void TestMediaPlayer::largestAcceptedFileKeepsMemoryBounded() {
     if (server_.isEmpty())
-        QSKIP(qPrintable(serverFailure_));
+        QSKIP(qPrintable(soundServer_->failure()));
     // An organ chord sounds for two seconds, after 199 992 releases of another key in between:
     // the first sound heard comes after the loader has read every event (200 000 in all).
     QByteArray track = bytes({0x00, 0xc0, 19, 0x00, 0x90, 60, 110, 0x00, 64, 110, 0x00, 67, 110});
@@ -747,8 +604,8 @@ void TestMediaPlayer::largestAcceptedFileKeepsMemoryBounded() {
 // answers again the waiting attempt opens the device for the next request.
 void TestMediaPlayer::stoppedSoundServerKeepsOneAttemptAndRecovers() {
     if (server_.isEmpty())
-        QSKIP(qPrintable(serverFailure_));
-    const pid_t server = soundServerPid(soundDir_);
+        QSKIP(qPrintable(soundServer_->failure()));
+    const pid_t server = soundServer_->pid();
     QVERIFY(server > 0);
     QVERIFY(writeFile(u"organ.mid"_s, organFile(192)));
     MediaPlayer player;
@@ -805,8 +662,8 @@ void TestMediaPlayer::programEndsWhenTheSoundServerHangsDuringPlayback() {
 // stopped where `serverHangs`. It must end with status 0, within 2 s by its own clock.
 void TestMediaPlayer::endWhilePlaying(bool serverHangs) {
     if (server_.isEmpty())
-        QSKIP(qPrintable(serverFailure_));
-    const pid_t server = soundServerPid(soundDir_);
+        QSKIP(qPrintable(soundServer_->failure()));
+    const pid_t server = soundServer_->pid();
     QVERIFY(server > 0);
     QVERIFY(writeFile(u"long.mid"_s, organFile(96 * 20)));
     const QString wav = dir_.filePath(u"ending.wav"_s);
@@ -814,12 +671,11 @@ void TestMediaPlayer::endWhilePlaying(bool serverHangs) {
     QVERIFY2(recording.waitUntilRecording(), "parecord did not start recording");
     auto resume = qScopeGuard([server] { kill(server, SIGCONT); });
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(childModeVariable), u"exit-while-playing"_s);
+    QProcessEnvironment environment = asChild(u"exit-while-playing"_s);
     environment.insert(u"VELMORANT_MEDIA_FILE"_s, u"long.mid"_s);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {});
+    child.start(testBinary(), {});
     QVERIFY(child.waitForStarted());
     const bool heard = recording.waitForSound(0.05);
     recording.stop();
@@ -845,11 +701,9 @@ void TestMediaPlayer::endWhilePlaying(bool serverHangs) {
 }
 
 QString TestMediaPlayer::childOpenError(const QStringList& wrapper, const QString& fileName) {
-    qputenv(childModeVariable, "open");
     qputenv("VELMORANT_MEDIA_FILE", fileName.toLocal8Bit());
     const Finished child =
-        run(wrapper.first(), wrapper.mid(1) + QStringList{QCoreApplication::applicationFilePath()});
-    qunsetenv(childModeVariable);
+        run(wrapper.first(), wrapper.mid(1) + QStringList{testBinary()}, asChild(u"open"_s));
     if (child.exitCode != 0)
         return u"child failed: "_s + child.output;
     return child.output.trimmed().section(u'\n', -1);
@@ -857,7 +711,7 @@ QString TestMediaPlayer::childOpenError(const QStringList& wrapper, const QStrin
 
 void TestMediaPlayer::missingSoundFontIsAnOpenFailure() {
     if (server_.isEmpty())
-        QSKIP(qPrintable(serverFailure_));
+        QSKIP(qPrintable(soundServer_->failure()));
     if (geteuid() != 0)
         QSKIP("hiding the SoundFonts needs a mount namespace, which needs root");
     QVERIFY(writeFile(u"organ.mid"_s, organFile(96)));
@@ -922,10 +776,10 @@ void TestMediaPlayer::hungSoundServerFailsWithinTwoSeconds() {
 }
 
 int main(int argc, char** argv) {
-    const QByteArray childMode = qgetenv(childModeVariable);
+    const QByteArray mode = childMode();
     QCoreApplication app(argc, argv);
-    if (!childMode.isEmpty())
-        return runChild(childMode);
+    if (!mode.isEmpty())
+        return runChild(mode);
     TestMediaPlayer test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -2,6 +2,7 @@
 // the fit arithmetic, the image of a form, one page per job placed in the printable area at 300
 // dpi at least, the failures Qt would report as success, a print service that cannot be reached,
 // and no held job left behind.
+#include "support/PrivateServers.h"
 #include "support/Processes.h"
 #include "toolkit/Error.h"
 #include "toolkit/Printer.h"
@@ -23,6 +24,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <poll.h>
 #include <pwd.h>
@@ -37,7 +39,6 @@ using toolkit::Printer;
 
 namespace {
 
-constexpr char childModeVariable[] = "VELMORANT_PRINTER_CHILD";
 constexpr int renderDpi = 144; // two pixels per point when checking the PDF
 
 constexpr char notReachable[] = "Der Druckdienst CUPS ist nicht erreichbar";
@@ -255,13 +256,11 @@ private:
     QString waitForNewPdf(const QStringList& before);
     bool waitUntilQueueIsIdle();
     int jobCount();
-    bool printServer(const QString& command);
 
     QTemporaryDir dir_;
-    QString serverDir_;
+    std::unique_ptr<PrivateServer> printServer_;
     QString defaultPrinter_;
     QString pdfDir_;
-    QString serverFailure_;
     QString localeDir_;
     QString localeFailure_;
     QProcessEnvironment cupsEnvironment_ = QProcessEnvironment::systemEnvironment();
@@ -279,37 +278,14 @@ void TestPrinter::initTestCase() {
     QVERIFY(QDir(dir_.path()).mkpath(u"home"_s));
     qputenv("HOME", QFile::encodeName(dir_.filePath(u"home"_s)));
     cupsEnvironment_.insert(u"HOME"_s, dir_.filePath(u"home"_s));
-    if (geteuid() != 0) {
-        serverFailure_ = u"the private CUPS server needs root: the cups-pdf backend runs as root"_s;
-        return;
-    }
-    // CUPS runs its filters as the user lp, who must reach the server's folders inside ours.
-    QVERIFY(QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                   QFileDevice::ExeOwner | QFileDevice::ExeGroup |
-                                                   QFileDevice::ExeOther));
-    serverDir_ = dir_.filePath(u"print-server"_s);
-    const Finished started = run(sourceDir() + u"/scripts/print-server"_s, {u"start"_s, serverDir_});
-    if (started.exitCode != 0) {
-        serverFailure_ = u"the private CUPS server did not start: "_s + started.output;
-        return;
-    }
-    for (const QString& line : started.output.split(u'\n')) {
-        const QString name = line.section(u'=', 0, 0), value = line.section(u'=', 1);
-        if (name == u"CUPS_SERVER"_s || name == u"CUPS_SERVERROOT"_s) {
-            qputenv(name.toLatin1().constData(), QFile::encodeName(value));
-            cupsEnvironment_.insert(name, value);
-        } else if (name == u"PRINTER"_s) {
-            defaultPrinter_ = value;
-        } else if (name == u"PDF_DIR"_s) {
-            pdfDir_ = value;
-        }
-    }
-    QVERIFY2(!defaultPrinter_.isEmpty() && !pdfDir_.isEmpty(), qPrintable(started.output));
+    printServer_ = PrivateServer::print(dir_.path());
+    printServer_->exportClientVariables(&cupsEnvironment_);
+    defaultPrinter_ = printServer_->value(u"PRINTER"_s);
+    pdfDir_ = printServer_->value(u"PDF_DIR"_s);
 }
 
 void TestPrinter::cleanupTestCase() {
-    if (!serverDir_.isEmpty())
-        run(sourceDir() + u"/scripts/print-server"_s, {u"stop"_s, serverDir_});
+    printServer_.reset();
 }
 
 Finished TestPrinter::cups(const QString& command, const QStringList& arguments) {
@@ -355,11 +331,6 @@ bool TestPrinter::waitUntilQueueIsIdle() {
 int TestPrinter::jobCount() {
     const Finished jobs = cups(u"lpstat"_s, {u"-W"_s, u"all"_s, u"-o"_s});
     return jobs.output.split(u'\n', Qt::SkipEmptyParts).size();
-}
-
-// SIGSTOP (pause) or SIGCONT (resume) to the private cupsd.
-bool TestPrinter::printServer(const QString& command) {
-    return run(sourceDir() + u"/scripts/print-server"_s, {command, serverDir_}).exitCode == 0;
 }
 
 void TestPrinter::fitsIntoPrintableArea_data() {
@@ -422,14 +393,13 @@ void TestPrinter::shortDateFollowsTheLocale() {
     QFETCH(QStringList, settings);
     QFETCH(QString, format);
     QVERIFY2(localeFailure_.isEmpty(), qPrintable(localeFailure_));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = asChild(u"date"_s);
     for (const QString& name : {u"LC_ALL"_s, u"LC_TIME"_s, u"LANG"_s, u"LANGUAGE"_s})
         environment.remove(name);
     environment.insert(u"LOCPATH"_s, localeDir_); // only the locales compiled for this test exist
     for (const QString& setting : settings)
         environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
-    environment.insert(QString::fromLatin1(childModeVariable), u"date"_s);
-    const Finished child = run(QCoreApplication::applicationFilePath(), {}, environment);
+    const Finished child = run(testBinary(), {}, environment);
     QCOMPARE(child.exitCode, 0);
     QCOMPARE(child.output.trimmed().section(u'\n', -1), QDate::currentDate().toString(format));
 }
@@ -504,7 +474,7 @@ void TestPrinter::printsOnePageAtTopLeftOfPrintableArea() {
     QFETCH(QRectF, printablePt);
     QFETCH(QSize, picture);
     if (defaultPrinter_.isEmpty())
-        QSKIP(qPrintable(serverFailure_));
+        QSKIP(qPrintable(printServer_->failure()));
 
     QString printer = defaultPrinter_;
     if (!ppdChange.isEmpty()) {
@@ -588,7 +558,7 @@ void TestPrinter::printsOnePageAtTopLeftOfPrintableArea() {
 
 void TestPrinter::eachPrintIsAJobOfItsOwn() {
     if (defaultPrinter_.isEmpty())
-        QSKIP(qPrintable(serverFailure_));
+        QSKIP(qPrintable(printServer_->failure()));
     const QStringList before = pdfs();
     const int jobsBefore = jobCount();
     QCOMPARE(printError({461, 634}), QString());
@@ -600,7 +570,7 @@ void TestPrinter::eachPrintIsAJobOfItsOwn() {
 
 void TestPrinter::disabledQueueHoldsTheJob() {
     if (defaultPrinter_.isEmpty())
-        QSKIP(qPrintable(serverFailure_));
+        QSKIP(qPrintable(printServer_->failure()));
     QCOMPARE(cups(u"cupsdisable"_s, {defaultPrinter_}).exitCode, 0);
     const QStringList before = pdfs();
     const QString error = printError({461, 634});
@@ -615,7 +585,7 @@ void TestPrinter::disabledQueueHoldsTheJob() {
 
 void TestPrinter::rejectingQueueIsAnError() {
     if (defaultPrinter_.isEmpty())
-        QSKIP(qPrintable(serverFailure_));
+        QSKIP(qPrintable(printServer_->failure()));
     QCOMPARE(cups(u"cupsreject"_s, {defaultPrinter_}).exitCode, 0);
     const QStringList before = pdfs();
     const int jobsBefore = jobCount();
@@ -630,7 +600,7 @@ void TestPrinter::rejectingQueueIsAnError() {
 
 void TestPrinter::jobRefusedAfterTheCheckIsAnError() {
     if (defaultPrinter_.isEmpty())
-        QSKIP(qPrintable(serverFailure_));
+        QSKIP(qPrintable(printServer_->failure()));
     // The queue takes jobs, only not from this user: the refusal comes when Qt hands the job
     // over, as it would for a queue that stopped taking jobs after the check.
     const QString user = QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
@@ -652,7 +622,7 @@ void TestPrinter::noDefaultPrinterIsAnError_data() {
 void TestPrinter::noDefaultPrinterIsAnError() {
     QFETCH(bool, otherPrinter);
     if (defaultPrinter_.isEmpty())
-        QSKIP(qPrintable(serverFailure_));
+        QSKIP(qPrintable(printServer_->failure()));
     if (otherPrinter)
         QVERIFY(addPrinter(u"velmorant-other"_s, u"/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"_s));
     QCOMPARE(cups(u"lpadmin"_s, {u"-x"_s, defaultPrinter_}).exitCode, 0);
@@ -698,11 +668,11 @@ void TestPrinter::unreachableServiceIsAnError() {
 // goes on, no job and no page when the service answers again, and one page from the next print.
 void TestPrinter::hungServiceIsAnErrorAndPrintsNothingLate() {
     if (defaultPrinter_.isEmpty())
-        QSKIP(qPrintable(serverFailure_));
+        QSKIP(qPrintable(printServer_->failure()));
     const QStringList before = pdfs();
     const int jobsBefore = jobCount();
-    QVERIFY(printServer(u"pause"_s));
-    auto resume = qScopeGuard([this] { printServer(u"resume"_s); });
+    QVERIFY(printServer_->command(u"pause"_s)); // SIGSTOP to the private cupsd
+    auto resume = qScopeGuard([this] { printServer_->command(u"resume"_s); });
     // The longest gap between the ticks of a 10 ms timer is the longest the event loop stood still.
     qint64 longestGapMs = 0;
     QElapsedTimer sinceTick;
@@ -718,7 +688,7 @@ void TestPrinter::hungServiceIsAnErrorAndPrintsNothingLate() {
     longestGapMs = qMax(longestGapMs, sinceTick.elapsed());
     heartbeat.stop();
     resume.dismiss();
-    QVERIFY(printServer(u"resume"_s));
+    QVERIFY(printServer_->command(u"resume"_s));
     qInfo("error after %lld ms, event loop still for at most %lld ms", errorAfterMs, longestGapMs);
     QCOMPARE(error, QString::fromUtf8(notAnswering));
     QVERIFY2(errorAfterMs < 5000, qPrintable(u"the error came after %1 ms"_s.arg(errorAfterMs)));
@@ -738,7 +708,7 @@ void TestPrinter::hungServiceIsAnErrorAndPrintsNothingLate() {
 // next print cancels it and makes exactly one page.
 void TestPrinter::jobOfAServiceFallenSilentStaysHeldUntilTheNextPrint() {
     if (defaultPrinter_.isEmpty())
-        QSKIP(qPrintable(serverFailure_));
+        QSKIP(qPrintable(printServer_->failure()));
     const QByteArray cupsSocket = qgetenv("CUPS_SERVER");
     const QString proxyPath = dir_.filePath(u"silent.sock"_s);
     const QStringList before = pdfs();
@@ -767,16 +737,15 @@ void TestPrinter::jobOfAServiceFallenSilentStaysHeldUntilTheNextPrint() {
 // the held job, so that nothing of ours stays in the queue, not even in its history.
 void TestPrinter::heldJobIsCancelledAtTheEndOfTheProgram() {
     if (defaultPrinter_.isEmpty())
-        QSKIP(qPrintable(serverFailure_));
+        QSKIP(qPrintable(printServer_->failure()));
     const QString proxyPath = dir_.filePath(u"silent-at-end.sock"_s);
     const QStringList before = pdfs();
     const QStringList jobsBefore = cups(u"lpstat"_s, {u"-W"_s, u"all"_s, u"-o"_s}).output.split(u'\n');
     SilentAfterDocument proxy(qEnvironmentVariable("CUPS_SERVER"), proxyPath);
     QVERIFY(proxy.listening());
-    QProcessEnvironment environment = cupsEnvironment_;
+    QProcessEnvironment environment = asChild(u"print"_s, cupsEnvironment_);
     environment.insert(u"CUPS_SERVER"_s, proxyPath);
-    environment.insert(QString::fromLatin1(childModeVariable), u"print"_s);
-    const Finished child = run(QCoreApplication::applicationFilePath(), {}, environment);
+    const Finished child = run(testBinary(), {}, environment);
     QCOMPARE(child.exitCode, 0);
     QVERIFY2(child.output.contains(u"error: "_s + QString::fromUtf8(notAnswering)), qPrintable(child.output));
     QCOMPARE(cups(u"lpstat"_s, {u"-W"_s, u"all"_s, u"-o"_s}).output.split(u'\n'), jobsBefore);
@@ -785,10 +754,10 @@ void TestPrinter::heldJobIsCancelledAtTheEndOfTheProgram() {
 }
 
 int main(int argc, char** argv) {
-    const QByteArray childMode = qgetenv(childModeVariable);
+    const QByteArray mode = childMode();
     QApplication app(argc, argv);
-    if (!childMode.isEmpty())
-        return runChild(childMode);
+    if (!mode.isEmpty())
+        return runChild(mode);
     TestPrinter test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -2,6 +2,7 @@
 // bounded end that leaves a hung job behind, and a German error where no thread can be started,
 // for the worker itself and for the printer and the media player that use it.
 #include "support/Processes.h"
+#include "support/TuneFiles.h"
 #include "toolkit/Error.h"
 #include "toolkit/MediaPlayer.h"
 #include "toolkit/Printer.h"
@@ -24,7 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr char childModeVariable[] = "VELMORANT_WORKER_CHILD";
 const QString noThread = u"Das System erlaubt dem Programm keinen weiteren Thread. Bitte beenden Sie andere "
                          u"Programme und versuchen "
                          "Sie es noch einmal"_s;
@@ -130,21 +130,15 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                       QFile::ReadOther | QFile::ExeOther));
-        QFile tune(dir.filePath(u"tune.mid"_s));
-        QVERIFY(tune.open(QIODevice::WriteOnly));
-        // One note: header, then a track with a note on, its note off and the end of the track.
-        tune.write(
-            QByteArray::fromHex("4d546864000000060000000100604d54726b0000000c00903c6460803c0000ff2f00"));
-        tune.close();
-        QVERIFY(
-            QFile::setPermissions(tune.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+        const QString tune = dir.filePath(u"tune.mid"_s);
+        // One note: a track with a note on, its note off and the end of the track.
+        const QByteArray note = midi::bytes({0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0}) + midi::endOfTrack;
+        QVERIFY(writeFile(tune, midi::header(0, 1) + midi::chunk("MTrk", note)));
+        QVERIFY(QFile::setPermissions(tune, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
 
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(childModeVariable), u"1"_s);
-        environment.insert(u"VELMORANT_WORKER_TUNE"_s, tune.fileName());
-        // The leak check at the end would need a thread of its own.
-        environment.insert(u"ASAN_OPTIONS"_s, u"detect_leaks=0"_s);
-        const Finished child = run(QCoreApplication::applicationFilePath(), {}, environment, 60000);
+        QProcessEnvironment environment = withoutLeakCheck(asChild(u"without threads"_s));
+        environment.insert(u"VELMORANT_WORKER_TUNE"_s, tune);
+        const Finished child = run(testBinary(), {}, environment, 60000);
         QVERIFY2(child.exitCode == 0, qPrintable(child.output));
         for (const char* who : {"worker", "printer", "player"})
             QVERIFY2(child.output.contains(QString::fromLatin1(who) + u": "_s + noThread),
@@ -153,7 +147,7 @@ private Q_SLOTS:
 };
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsSet(childModeVariable))
+    if (!childMode().isEmpty())
         return childWithoutThreads(argc, argv);
     QCoreApplication app(argc, argv);
     TestWorker test;
