@@ -2,14 +2,11 @@
 be minimised but neither maximised nor resized; the certificate sheet can be resized and
 maximised, and its whole window, frame and title bar included, has the size it is designed with."""
 
-import subprocess
 import sys
 import unittest
 
-from desktop import DesktopSession, start_app, window_property
-
-TITLE = "Der Velmorant"
-SHEET = "Urkunde"
+from support.desktop import DesktopSession, start_app
+from support.quiz import SHEET, TITLE, is_welcome
 SHEET_OUTER_SIZE = (477, 673)
 # The bits of _MOTIF_WM_HINTS that matter here.
 MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE = 0x08, 0x10
@@ -26,26 +23,25 @@ def setUpModule():
 class FramesTest(unittest.TestCase):
     def setUp(self):
         self.app = start_app(self, session)
-        self.app.wait_for_window(TITLE, where=lambda window: "Ja, klar!" in window.buttons)
+        self.app.wait_for_window(TITLE, where=is_welcome)
 
     def focused_property(self, name):
-        """The value of an X property of the window that has the focus, as xprop prints it."""
-        env = session.env
-        window = subprocess.run(["xdotool", "getwindowfocus"], env=env, capture_output=True, text=True, check=True)
-        found = window_property(env, window.stdout.strip(), name)
-        self.assertIn("=", found, f"the focused window has no {name}: {found.strip()}")
-        return found.split("=", 1)[1]
+        """The value of an X property of the window that has the focus."""
+        window = session.focused_x_window()
+        self.assertIsNotNone(window, "no window has the focus")
+        found = session.x_property(window, name)
+        self.assertTrue(found, f"the focused window has no {name}")
+        return found
 
     def allowed_actions(self):
         """What the window manager lets the user do with the window that has the focus."""
-        actions = self.focused_property("_NET_WM_ALLOWED_ACTIONS").split(",")
-        return {action.strip().removeprefix("_NET_WM_ACTION_") for action in actions}
+        return {action.removeprefix("_NET_WM_ACTION_") for action in self.focused_property("_NET_WM_ALLOWED_ACTIONS")}
 
     def motif_hints(self):
         """The functions and decorations the focused window asks for (_MOTIF_WM_HINTS)."""
         hints = self.focused_property("_MOTIF_WM_HINTS")
-        flags, functions, decorations = (int(value, 0) for value in hints.split(",")[:3])
-        self.assertEqual(flags & 3, 3, f"functions and decorations not both given: {hints.strip()}")
+        flags, functions, decorations = hints[:3]
+        self.assertEqual(flags & 3, 3, f"functions and decorations not both given: {hints}")
         return functions, decorations
 
     def assert_fixed_dialog(self, title):

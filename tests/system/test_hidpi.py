@@ -4,12 +4,12 @@ the 2x renderings of our artwork, not the 1x ones upscaled. The program runs onc
 in one desktop; windows are shot by the X server."""
 
 import os
-import subprocess
 import unittest
 
 from PIL import Image, ImageChops, ImageFilter, ImageStat
 
-from desktop import DesktopSession, start_app
+from support.desktop import DesktopSession, descendants, start_app
+from support.quiz import TITLE, is_welcome
 
 # Room for the certificate sheet at twice its size.
 SCREEN = "2560x1600x24"
@@ -97,17 +97,14 @@ class HiDpiTest(unittest.TestCase):
         import pyatspi
 
         app.wait_for_window(title, where=where)
-        window_id = subprocess.run(
-            ["xdotool", "getactivewindow"], env=session.env, capture_output=True, text=True, check=True
-        ).stdout.strip()
-        path = os.path.join(session.root, f"shot-{window_id}-{scale}.png")
-        subprocess.run(["import", "-window", window_id, path], env=session.env, check=True)
-        window = next(w for w in app._accessible if w is not None and w.getState().contains(pyatspi.STATE_ACTIVE))
+        path = session.shoot_active_window(os.path.join(session.root, f"shot-{session.active_x_window().id}-{scale}.png"))
+        window = app.accessible_window()
         origin = window.get_extents(pyatspi.Atspi.CoordType.SCREEN)
         frames = []
-        for node in pyatspi.findAllDescendants(window, lambda n: n.getRole() == pyatspi.ROLE_IMAGE):
-            box = node.get_extents(pyatspi.Atspi.CoordType.SCREEN)
-            frames.append((box.x - origin.x, box.y - origin.y, box.width, box.height))
+        for node in descendants(window):
+            if node.getRole() == pyatspi.ROLE_IMAGE:
+                box = node.get_extents(pyatspi.Atspi.CoordType.SCREEN)
+                frames.append((box.x - origin.x, box.y - origin.y, box.width, box.height))
         return Shot(Image.open(path).convert("RGB"), scale, frames)
 
     def at_both_scales(self, walk):
@@ -158,7 +155,7 @@ class HiDpiTest(unittest.TestCase):
 
     def test_welcome_window_and_jump_code_dialog(self):
         def walk(app, scale):
-            welcome = self.shoot(app, scale, "Der Velmorant", lambda window: "Ja, klar!" in window.buttons)
+            welcome = self.shoot(app, scale, TITLE, is_welcome)
             app.key("Return")
             jump = self.shoot(app, scale, "Passworteingabe")
             return welcome, jump
@@ -170,7 +167,7 @@ class HiDpiTest(unittest.TestCase):
 
     def test_congratulations_and_certificate_sheet(self):
         def walk(app, scale):
-            app.wait_for_window("Der Velmorant", lambda window: "Ja, klar!" in window.buttons)
+            app.wait_for_window(TITLE, is_welcome)
             app.key("Return")
             app.wait_for_window("Passworteingabe", lambda window: window.fields == [""])
             app.type("5830264")  # straight to the last question

@@ -3,7 +3,8 @@
 
 import unittest
 
-from desktop import DesktopSession, children, start_app
+from support.desktop import DesktopSession, children, start_app
+from support.quiz import TITLE, is_welcome
 
 # Question 6's check boxes, 97 x 17 each, 16 px apart; question 3's radio buttons as designed.
 CASES = [
@@ -47,7 +48,7 @@ class OptionRectanglesTest(unittest.TestCase):
         for code, title, role, options in CASES:
             with self.subTest(title):
                 app = start_app(self, session)
-                app.wait_for_window("Der Velmorant", where=lambda window: "Ja, klar!" in window.buttons)
+                app.wait_for_window(TITLE, where=is_welcome)
                 app.key("Return")
                 app.wait_for_window("Passworteingabe")
                 app.type(code)
