@@ -4,7 +4,7 @@ window manager to show its caption whole."""
 
 import unittest
 
-from support.desktop import DEFAULT_TIMEOUT, SCREEN, DesktopSession, _wait_until, children, start_app
+from support.desktop import DEFAULT_TIMEOUT, SCREEN, DesktopSession, _wait_until, descendants, start_app
 from support.quiz import TITLE, is_welcome
 
 PRAISE = (
@@ -44,9 +44,7 @@ class MessageBoxTest(unittest.TestCase):
         self.app.wait_for_window("Passworteingabe")
 
     def find_in_active_window(self, predicate):
-        pyatspi = self.app._pyatspi
-        window = next(w for w in children(self.app._accessible) if w.getState().contains(pyatspi.STATE_ACTIVE))
-        return pyatspi.findDescendant(window, predicate)
+        return next((node for node in descendants(self.app.accessible_window()) if predicate(node)), None)
 
     def test_long_text_wraps_at_half_the_screen(self):
         self.open_jump_code_dialog()

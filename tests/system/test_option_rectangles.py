@@ -3,7 +3,7 @@
 
 import unittest
 
-from support.desktop import DesktopSession, children, start_app
+from support.desktop import DesktopSession, descendants, start_app
 from support.quiz import TITLE, is_welcome
 
 # Question 6's check boxes, 97 x 17 each, 16 px apart; question 3's radio buttons as designed.
@@ -55,8 +55,7 @@ class OptionRectanglesTest(unittest.TestCase):
                 app.key("Return")
                 app.wait_for_window(title)
                 pyatspi = app._pyatspi
-                window = next(w for w in children(app._accessible) if w.getState().contains(pyatspi.STATE_ACTIVE))
-                found = pyatspi.findAllDescendants(window, lambda node: node.getRoleName() == role)
+                found = [node for node in descendants(app.accessible_window()) if node.getRoleName() == role]
                 boxes = {}
                 for node in found:
                     box = node.get_extents(pyatspi.Atspi.CoordType.SCREEN)

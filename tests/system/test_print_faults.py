@@ -17,7 +17,7 @@ import threading
 import time
 import unittest
 
-from support.desktop import App, empty_workdir
+from support.desktop import App, descendants, empty_workdir
 from support.quiz import JUMP_CODE_DIALOG, NAME_ENTRY, SHEET, TITLE, is_welcome
 from support.servers import run_script
 from support.stall import StallMeter
@@ -260,9 +260,9 @@ class PrintFaultTest(RewardSteps, unittest.TestCase):
         from PIL import Image
 
         pyatspi = self.app._pyatspi
-        window = next(w for w in self.app._accessible if w is not None and w.name == SHEET)
-        label = pyatspi.findDescendant(
-            window, lambda node: node.getRole() == pyatspi.ROLE_LABEL and node.name.startswith(text)
+        window = self.app.accessible_window(SHEET, active=False)
+        label = next(
+            node for node in descendants(window) if node.getRole() == pyatspi.ROLE_LABEL and node.name.startswith(text)
         )
         box = label.get_extents(pyatspi.Atspi.CoordType.SCREEN)
         with tempfile.TemporaryDirectory() as folder:
