@@ -100,7 +100,8 @@ class AccessibilityWalkTest(QuizSteps, unittest.TestCase):
         # A CUPS server address where nothing listens: no test reaches the machine's printers,
         # and printing fails with the error box.
         workdir = empty_workdir(self)
-        self.app = start_app(self, ProgramSession(session, {"CUPS_SERVER": os.path.join(workdir, "no-cups-here")}), workdir)
+        printerless = ProgramSession(session, {"CUPS_SERVER": os.path.join(workdir, "no-cups-here")})
+        self.app = start_app(self, printerless, workdir)
         self.walked = []
 
     # --- reading ---------------------------------------------------------------

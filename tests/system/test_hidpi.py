@@ -97,7 +97,8 @@ class HiDpiTest(unittest.TestCase):
         import pyatspi
 
         app.wait_for_window(title, where=where)
-        path = session.shoot_active_window(os.path.join(session.root, f"shot-{session.active_x_window().id}-{scale}.png"))
+        shot = os.path.join(session.root, f"shot-{session.active_x_window().id}-{scale}.png")
+        path = session.shoot_active_window(shot)
         window = app.accessible_window()
         origin = window.get_extents(pyatspi.Atspi.CoordType.SCREEN)
         frames = []

@@ -18,7 +18,7 @@ import time
 import unittest
 
 from support.desktop import App, descendants, empty_workdir
-from support.quiz import JUMP_CODE_DIALOG, NAME_ENTRY, SHEET, TITLE, is_welcome
+from support.quiz import JUMP_CODE_DIALOG, SHEET, TITLE, is_welcome
 from support.servers import run_script
 from support.stall import StallMeter
 from support.steps import RewardStage, RewardSteps
@@ -124,15 +124,6 @@ class PrintFaultTest(RewardSteps, unittest.TestCase):
         self.wait_for_congratulations()
         self.app.key("alt+u")
         self.enter_name("Erika", "Mustermann")
-
-    def again_from_the_sheet(self):
-        """Closes the sheet and prints once more from the congratulations."""
-        self.app.close_active_window()
-        self.wait_for_congratulations()
-        self.app.key("alt+u")
-        self.app.wait_for_window(NAME_ENTRY, where=lambda window: window.fields == ["Erika", "Mustermann"])
-        self.app.key("alt+d")
-        self.wait_for_sheet("Erika Mustermann")
 
     def test_hung_service_is_an_error_box_and_nothing_prints_late(self):
         before, jobs_before = self.pdfs(), self.jobs()

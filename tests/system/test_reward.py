@@ -11,7 +11,7 @@ import sys
 import time
 import unittest
 
-from support.quiz import CONGRATULATIONS, NAME_ENTRY, SHEET
+from support.quiz import CONGRATULATIONS, SHEET
 from support.sound import SAMPLE_RATE
 from support.steps import RewardStage, RewardSteps
 from support.tunes import built_march, organ_midi
@@ -176,12 +176,7 @@ class RewardTest(RewardSteps, unittest.TestCase):
         before, first = self.print_certificate()
         self.assert_no_box_follows(SHEET)
         # Again from the congratulations: the name is still there, "Drucken" prints once more.
-        self.app.close_active_window()
-        self.wait_for_congratulations()
-        self.app.key("alt+u")
-        self.app.wait_for_window(NAME_ENTRY, where=lambda window: window.fields == ["Erika", "Mustermann"])
-        self.app.key("alt+d")
-        self.wait_for_sheet("Erika Mustermann")
+        self.again_from_the_sheet()
         self.app.close_active_window()
         self.end_run()
         printed = [pdf for pdf in self.wait_for_pdfs(len(before) + 2) if pdf not in before]

@@ -516,7 +516,9 @@ class DesktopSession(Session):
         holder.stdin.close()
 
         def held():
-            out = subprocess.run(["xclip", "-selection", selection, "-o"], env=self.env, capture_output=True, timeout=60)
+            out = subprocess.run(
+                ["xclip", "-selection", selection, "-o"], env=self.env, capture_output=True, timeout=60
+            )
             return out.returncode == 0 and out.stdout == data
 
         try:

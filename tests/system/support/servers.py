@@ -23,7 +23,11 @@ ALSA_TO_PULSE_SERVER = alsa_to()
 
 def run_script(name, *arguments, check=False):
     return subprocess.run(
-        [os.path.join(SOURCE_DIR, "scripts", name), *arguments], capture_output=True, text=True, timeout=120, check=check
+        [os.path.join(SOURCE_DIR, "scripts", name), *arguments],
+        capture_output=True,
+        text=True,
+        timeout=120,
+        check=check,
     )
 
 

@@ -232,9 +232,8 @@ class RewardSteps(QuizSteps):
 
     def record(self, path=None):
         """Records the sound server's null sink until the test ends or `stop()`."""
-        recording = Recording(
-            self.stage.settings("sound"), path or os.path.join(tempfile.gettempdir(), f"velmorant-music-{os.getpid()}.wav")
-        )
+        path = path or os.path.join(tempfile.gettempdir(), f"velmorant-music-{os.getpid()}.wav")
+        recording = Recording(self.stage.settings("sound"), path)
         self.addCleanup(lambda: os.path.exists(recording.path) and os.remove(recording.path))
         self.addCleanup(recording.stop)
         return recording
@@ -300,6 +299,15 @@ class RewardSteps(QuizSteps):
         printed = [pdf for pdf in self.wait_for_pdfs(len(before) + 1) if pdf not in before]
         self.assertEqual(len(printed), 1)
         return before, printed[0]
+
+    def again_from_the_sheet(self):
+        """Closes the sheet and prints once more from the congratulations: the name is still there."""
+        self.app.close_active_window()
+        self.wait_for_congratulations()
+        self.app.key("alt+u")
+        self.app.wait_for_window(NAME_ENTRY, where=lambda window: window.fields == ["Erika", "Mustermann"])
+        self.app.key("alt+d")
+        self.wait_for_sheet("Erika Mustermann")
 
     def end_run(self):
         """From the congratulations: "Ende", the membership notice, the info dialog, the end."""
