@@ -15,7 +15,7 @@ import time
 import unittest
 
 from support.desktop import DesktopSession, children, descendants, empty_workdir, start_app
-from support.quiz import CONGRATULATIONS, FULL_PASS, JUMP_CODES, TITLE, caption, is_welcome
+from support.quiz import CONGRATULATIONS, JUMP_CODES, TITLE, caption, is_welcome
 from support.servers import ProgramSession
 from support.steps import QuizSteps
 
@@ -217,6 +217,12 @@ class AccessibilityWalkTest(QuizSteps, unittest.TestCase):
         self.assertEqual((sheet.focus.role, sheet.focus.name), ("image", "Urkundenrahmen"))
         self.assertEqual(sheet.focus.description, "Mit Alt+F4 schließen Sie die Urkunde.")
 
+    def check_question(self, number):
+        window = self.check_window(caption(number))
+        if number > 1:
+            self.assertIn(f"Passwort für Frage {number}: {JUMP_CODES[number]}", [n.name for n in window.nodes])
+            self.assertEqual(window.description, INTRODUCTIONS[number])
+
     def jump_code_dialog(self):
         return self.check_window("Passworteingabe", where=lambda window: window.fields == [""])
 
@@ -245,13 +251,7 @@ class AccessibilityWalkTest(QuizSteps, unittest.TestCase):
         self.jump_code_dialog()
         self.app.key("Return")
 
-        for number, (how, messages) in enumerate(FULL_PASS, start=1):
-            window = self.check_window(caption(number))
-            if number > 1:
-                self.assertIn(f"Passwort für Frage {number}: {JUMP_CODES[number]}", [n.name for n in window.nodes])
-                self.assertEqual(window.description, INTRODUCTIONS[number])
-            self.answer(number, how)
-            self.read_messages(messages)
+        self.pass_questions(before_answer=self.check_question)
 
         self.check_window(CONGRATULATIONS)
         self.app.key("alt+u")

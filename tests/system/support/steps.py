@@ -107,16 +107,22 @@ class QuizSteps:
         else:
             self.type_answer(number, *how[1:])
 
-    def full_pass(self, before_messages=lambda number: None):
-        """From the welcome window, every question passed at the first try with its messages
-        read, to the end of the program; `before_messages(number)` is called as each answer is
-        given."""
-        self.start_run()
+    def pass_questions(self, before_answer=lambda number: None, before_messages=lambda number: None):
+        """From question 1 on, every question passed at the first try with its messages read;
+        `before_answer(number)` is called once the question is there, `before_messages(number)`
+        once its answer is given."""
         for number, (how, messages) in enumerate(FULL_PASS, start=1):
             with self.subTest(question=number):
+                before_answer(number)
                 self.answer(number, how)
                 before_messages(number)
                 self.read_messages(messages)
+
+    def full_pass(self, before_messages=lambda number: None):
+        """From the welcome window through every question (see `pass_questions`) to the end of
+        the program."""
+        self.start_run()
+        self.pass_questions(before_messages=before_messages)
         self.finish_passed_test()
         self.end_with_info()
 
