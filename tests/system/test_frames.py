@@ -6,7 +6,8 @@ import sys
 import unittest
 
 from support.desktop import DesktopSession, start_app
-from support.quiz import SHEET, TITLE, is_welcome
+from support.quiz import ALL_RIGHT, JUMP_CODE_DIALOG, JUMP_CODES, LAST_QUESTION, NAME_ENTRY, TITLE, is_welcome
+from support.steps import QuizSteps
 SHEET_OUTER_SIZE = (477, 673)
 # The bits of _MOTIF_WM_HINTS that matter here.
 MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE = 0x08, 0x10
@@ -20,7 +21,7 @@ def setUpModule():
     session = unittest.enterModuleContext(DesktopSession())
 
 
-class FramesTest(unittest.TestCase):
+class FramesTest(QuizSteps, unittest.TestCase):
     def setUp(self):
         self.app = start_app(self, session)
         self.app.wait_for_window(TITLE, where=is_welcome)
@@ -61,32 +62,23 @@ class FramesTest(unittest.TestCase):
 
     def open_sheet(self):
         """Passes the test at its last question and shows the certificate without printing."""
-        self.app.key("Return")
-        self.app.wait_for_window("Passworteingabe", where=lambda window: window.fields == [""])
-        self.app.type("5830264")
-        self.app.key("Return")
-        self.app.wait_for_window("DIE LETZE FRAGE")
-        self.assert_fixed_dialog("DIE LETZE FRAGE")
-        self.app.type("Rastatt")
-        self.app.key("Return")
-        self.app.wait_for_message("SIE HABEN ALLE FRAGEN RICHTIG BEANTWORTET!")
-        self.app.key("Return")
-        self.app.wait_for_window("SIE SIND JETZT BADISCHER STAATSBÜRGER")
+        self.start_run(JUMP_CODES[15])
+        self.wait_for_question(15)
+        self.assert_fixed_dialog(LAST_QUESTION)
+        self.type_answer(15, "Rastatt")
+        self.read_messages([ALL_RIGHT])
+        self.wait_for_congratulations()
         self.app.key("alt+u")
-        self.app.wait_for_window("Velmorant", where=lambda window: window.fields == ["", ""])
-        self.app.type("Erika")
-        self.app.key("Tab")
-        self.app.type("Mustermann")
-        self.app.wait_for_window("Velmorant", where=lambda window: window.buttons.get("Nur Anzeigen"))
+        self.app.wait_for_window(NAME_ENTRY, where=lambda window: window.fields == ["", ""])
+        self.enter_name("Erika", "Mustermann")
         self.app.key("alt+n")
-        # The sheet is read as one sentence from the name on.
-        self.app.wait_for_window(SHEET, where=lambda window: any(t.startswith("Erika Mustermann") for t in window.labels))
+        self.wait_for_sheet("Erika Mustermann")
 
     def test_dialogs_can_be_minimised_not_maximised(self):
         self.assert_fixed_dialog(TITLE)
         self.app.key("Return")
-        self.app.wait_for_window("Passworteingabe")
-        self.assert_fixed_dialog("Passworteingabe")
+        self.app.wait_for_window(JUMP_CODE_DIALOG)
+        self.assert_fixed_dialog(JUMP_CODE_DIALOG)
 
     def test_certificate_sheet_can_be_resized_and_maximised(self):
         self.open_sheet()

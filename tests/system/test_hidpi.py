@@ -9,7 +9,8 @@ import unittest
 from PIL import Image, ImageChops, ImageFilter, ImageStat
 
 from support.desktop import DesktopSession, descendants, start_app
-from support.quiz import TITLE, is_welcome
+from support.quiz import CONGRATULATIONS, JUMP_CODE_DIALOG, SHEET, TITLE, is_welcome
+from support.steps import QuizSteps
 
 # Room for the certificate sheet at twice its size.
 SCREEN = "2560x1600x24"
@@ -87,7 +88,7 @@ class Shot:
         return self.image.crop((x * s, y * s, (x + size[0]) * s, (y + size[1]) * s))
 
 
-class HiDpiTest(unittest.TestCase):
+class HiDpiTest(QuizSteps, unittest.TestCase):
     def run_program(self, scale):
         session.scale = scale
         return start_app(self, session)
@@ -158,7 +159,7 @@ class HiDpiTest(unittest.TestCase):
         def walk(app, scale):
             welcome = self.shoot(app, scale, TITLE, is_welcome)
             app.key("Return")
-            jump = self.shoot(app, scale, "Passworteingabe")
+            jump = self.shoot(app, scale, JUMP_CODE_DIALOG)
             return welcome, jump
 
         (welcome1, welcome2), (jump1, jump2) = self.at_both_scales(walk)
@@ -168,24 +169,13 @@ class HiDpiTest(unittest.TestCase):
 
     def test_congratulations_and_certificate_sheet(self):
         def walk(app, scale):
-            app.wait_for_window(TITLE, is_welcome)
-            app.key("Return")
-            app.wait_for_window("Passworteingabe", lambda window: window.fields == [""])
-            app.type("5830264")  # straight to the last question
-            app.key("Return")
-            app.wait_for_window("DIE LETZE FRAGE")
-            app.type("Rastatt")
-            app.key("Return")
-            app.wait_for_message("SIE HABEN ALLE FRAGEN RICHTIG BEANTWORTET!")
-            app.key("Return")
-            congratulations = self.shoot(app, scale, "SIE SIND JETZT BADISCHER STAATSBÜRGER")
+            self.app = app
+            self.pass_the_last_question()
+            congratulations = self.shoot(app, scale, CONGRATULATIONS)
             app.key("alt+u")
-            app.wait_for_window("Velmorant")
-            app.type("Erika")
-            app.key("Tab")
-            app.type("Mustermann")
+            self.enter_name("Erika", "Mustermann")
             app.key("alt+n")  # show only: nothing goes to a printer
-            sheet = self.shoot(app, scale, "Urkunde")
+            sheet = self.shoot(app, scale, SHEET)
             return congratulations, sheet
 
         (congratulations1, congratulations2), (sheet1, sheet2) = self.at_both_scales(walk)

@@ -351,6 +351,9 @@ class OrcaTest(QuizSteps, unittest.TestCase):
             self.hear("checked")
         self.app.key("Return")
 
+    def type_answer(self, number, *texts):
+        self.type_into(number, *texts)
+
     def type_into(self, number, *texts, enter=True):
         """Types into the answer field(s), each heard with its name and role, then Enter."""
         window = self.wait_for_question(number)
@@ -385,14 +388,10 @@ class OrcaTest(QuizSteps, unittest.TestCase):
         if number == 13:
             with self.subTest(advice=number):
                 self.assertTrue(in_order(ADVICE, heard), "question 13's advice")
-        if kind == "no":
-            self.app.key("Escape")  # "Nein" is the cancel button
-        elif kind == "choose":
-            self.choose(number, how[1])
-        elif kind == "tick":
-            self.tick(number, how[1])
+        if enter:
+            self.answer(number, how)
         else:
-            self.type_into(number, *how[1:], enter=enter)
+            self.type_into(number, *how[1:], enter=False)
 
     def start_run(self, code):
         """"Ja, klar!" by Enter, then the jump code, taken as a listener takes it."""

@@ -6,13 +6,12 @@ import signal
 import subprocess
 
 
-def stat_fields(pid, task=None):
+def stat_fields(pid):
     """The fields of /proc/PID/stat after the command name (which may hold blanks and brackets):
     [0] the state, [1] the parent's id, ... [11] user and [12] system CPU in clock ticks.
     None when the process is gone."""
-    path = f"/proc/{pid}/stat" if task is None else f"/proc/{pid}/task/{task}/stat"
     try:
-        with open(path) as stat:
+        with open(f"/proc/{pid}/stat") as stat:
             return stat.read().rsplit(")", 1)[1].split()
     except (OSError, IndexError):
         return None

@@ -91,21 +91,29 @@ class QuizSteps:
         kind = how[0]
         if kind == "no":
             self.assertEqual(self.wait_for_question(number).focus, "Ja")
-            self.app.key("Escape")
+            self.app.key("Escape")  # "Nein" is the cancel button
         elif kind == "choose":
-            # No option is a tab stop yet and OK is off: the focus starts on the give-up button.
-            self.assertEqual(self.wait_for_question(number).focus, "Aufgeben")
-            self.move_focus(number, how[1], "Down")
-            self.app.wait_for_window(caption(number), where=lambda window: window.options[how[1]])
-            self.app.key("Return")
+            self.choose(number, how[1])
         elif kind == "tick":
-            for box in how[1]:
-                self.move_focus(number, box, "Tab")
-                self.app.key("space")
-                self.app.wait_for_window(caption(number), where=lambda window: window.options[box])
-            self.app.key("Return")
+            self.tick(number, how[1])
         else:
             self.type_answer(number, *how[1:])
+
+    def choose(self, number, option):
+        """The arrow keys onto `option`, then Enter."""
+        # No option is a tab stop yet and OK is off: the focus starts on the give-up button.
+        self.assertEqual(self.wait_for_question(number).focus, "Aufgeben")
+        self.move_focus(number, option, "Down")
+        self.app.wait_for_window(caption(number), where=lambda window: window.options[option])
+        self.app.key("Return")
+
+    def tick(self, number, boxes):
+        """Tab onto each box and Space, then Enter."""
+        for box in boxes:
+            self.move_focus(number, box, "Tab")
+            self.app.key("space")
+            self.app.wait_for_window(caption(number), where=lambda window: window.options[box])
+        self.app.key("Return")
 
     def pass_questions(self, before_answer=lambda number: None, before_messages=lambda number: None):
         """From question 1 on, every question passed at the first try with its messages read;
@@ -125,6 +133,36 @@ class QuizSteps:
         self.pass_questions(before_messages=before_messages)
         self.finish_passed_test()
         self.end_with_info()
+
+    def pass_the_last_question(self):
+        """From the welcome window by the last question's jump code, its answer and the message
+        that says it was right: the congratulations come next."""
+        self.start_run(JUMP_CODES[15])
+        self.type_answer(15, "Rastatt")
+        self.read_messages([ALL_RIGHT])
+
+    def wait_for_congratulations(self):
+        window = self.app.wait_for_window(CONGRATULATIONS)
+        self.assertEqual(window.buttons, {"Urkunde": True, "Ende": True})
+        return window
+
+    def enter_name(self, first, last):
+        entry = self.app.wait_for_window(NAME_ENTRY, what="the name entry")
+        self.assertEqual(entry.buttons, {"Drucken": False, "Nur Anzeigen": False, "Abbrechen": True})
+        self.app.type(first)
+        self.app.key("Tab")
+        self.app.type(last)
+        self.app.wait_for_window(
+            NAME_ENTRY,
+            where=lambda window: window.fields == [first, last] and window.buttons["Drucken"] and window.buttons["Nur Anzeigen"],
+            what=f"with {first} {last} and the choices open",
+        )
+
+    def wait_for_sheet(self, name):
+        # The sheet is read as one sentence from the name on.
+        return self.app.wait_for_window(
+            SHEET, where=lambda window: any(text.startswith(name) for text in window.labels), what=f"showing {name}"
+        )
 
     def finish_passed_test(self):
         """What follows a passed test: the congratulations, "Ende", the membership notice."""
@@ -231,10 +269,7 @@ class RewardSteps(QuizSteps):
         self.app = App(ProgramSession(self.stage.session, environment), self.workdir, binary)
         self.addCleanup(self.app.stop)
         self.app.start()
-        self.start_run(JUMP_CODES[15])
-        self.type_answer(15, "Rastatt")
-        self.assertEqual(self.app.wait_for_message(), ALL_RIGHT)
-        self.app.key("Return")
+        self.pass_the_last_question()
 
     def record(self, path=None):
         """Records the sound server's null sink until the test ends or `stop()`."""
@@ -262,29 +297,6 @@ class RewardSteps(QuizSteps):
         loudness, audible = self.listen(recording, seconds)
         self.assertEqual(audible, list(range(audible[0], len(loudness))), f"the music broke off: {loudness}")
         self.assertGreaterEqual(len(audible), seconds - 1, loudness)
-
-    def wait_for_congratulations(self):
-        window = self.app.wait_for_window(CONGRATULATIONS)
-        self.assertEqual(window.buttons, {"Urkunde": True, "Ende": True})
-        return window
-
-    def enter_name(self, first, last):
-        entry = self.app.wait_for_window(NAME_ENTRY, what="the name entry")
-        self.assertEqual(entry.buttons, {"Drucken": False, "Nur Anzeigen": False, "Abbrechen": True})
-        self.app.type(first)
-        self.app.key("Tab")
-        self.app.type(last)
-        self.app.wait_for_window(
-            NAME_ENTRY,
-            where=lambda window: window.fields == [first, last] and window.buttons["Drucken"],
-            what=f"with {first} {last} and the choices open",
-        )
-
-    def wait_for_sheet(self, name):
-        # The sheet is read as one sentence from the name on.
-        return self.app.wait_for_window(
-            SHEET, where=lambda window: any(text.startswith(name) for text in window.labels), what=f"showing {name}"
-        )
 
     def press_drucken(self):
         """A run up to the congratulations, the name entry and "Drucken". Returns the PDFs
