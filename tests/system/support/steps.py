@@ -142,11 +142,13 @@ class QuizSteps:
         self.read_messages([ALL_RIGHT])
 
     def wait_for_congratulations(self):
+        """The congratulations, their two buttons on."""
         window = self.app.wait_for_window(CONGRATULATIONS)
         self.assertEqual(window.buttons, {"Urkunde": True, "Ende": True})
         return window
 
     def enter_name(self, first, last):
+        """Types the name into the name entry, which opens empty; both of its choices come on."""
         entry = self.app.wait_for_window(NAME_ENTRY, what="the name entry")
         self.assertEqual(entry.buttons, {"Drucken": False, "Nur Anzeigen": False, "Abbrechen": True})
         self.app.type(first)
@@ -154,20 +156,21 @@ class QuizSteps:
         self.app.type(last)
         self.app.wait_for_window(
             NAME_ENTRY,
-            where=lambda window: window.fields == [first, last] and window.buttons["Drucken"] and window.buttons["Nur Anzeigen"],
+            where=lambda window: window.fields == [first, last]
+            and window.buttons["Drucken"]
+            and window.buttons["Nur Anzeigen"],
             what=f"with {first} {last} and the choices open",
         )
 
     def wait_for_sheet(self, name):
-        # The sheet is read as one sentence from the name on.
+        """The certificate sheet showing `name`: it is read as one sentence from the name on."""
         return self.app.wait_for_window(
             SHEET, where=lambda window: any(text.startswith(name) for text in window.labels), what=f"showing {name}"
         )
 
     def finish_passed_test(self):
         """What follows a passed test: the congratulations, "Ende", the membership notice."""
-        congratulations = self.app.wait_for_window(CONGRATULATIONS)
-        self.assertIn("Herzlichen Glückwunsch!!!", congratulations.text)
+        self.assertIn("Herzlichen Glückwunsch!!!", self.wait_for_congratulations().text)
         self.app.key("alt+e")
         self.app.wait_for_window(MEMBERSHIP)
         self.app.key("Return")
@@ -329,10 +332,7 @@ class RewardSteps(QuizSteps):
 
     def end_run(self):
         """From the congratulations: "Ende", the membership notice, the info dialog, the end."""
-        self.wait_for_congratulations()
-        self.app.key("alt+e")
-        self.app.wait_for_window(MEMBERSHIP)
-        self.app.key("Return")
+        self.finish_passed_test()
         self.end_with_info()
 
     def assert_no_box_follows(self, title):
