@@ -257,11 +257,7 @@ class PrintFaultTest(RewardSteps, unittest.TestCase):
         )
         box = label.get_extents(pyatspi.Atspi.CoordType.SCREEN)
         with tempfile.TemporaryDirectory() as folder:
-            shot = os.path.join(folder, "screen.png")
-            subprocess.run(
-                ["import", "-window", "root", shot], env=self.app.session.env, check=True, timeout=30
-            )
-            with Image.open(shot) as screen:
+            with Image.open(self.app.session.shoot(os.path.join(folder, "screen.png"))) as screen:
                 return screen.convert("RGB").crop((box.x, box.y, box.x + box.width, box.y + box.height))
 
 

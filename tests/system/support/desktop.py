@@ -583,7 +583,11 @@ class DesktopSession(Session):
     def shoot_active_window(self, path):
         """Saves the client area of the active window, as the X server holds it, to `path`."""
         window = _wait_until(self._active, DEFAULT_TIMEOUT, lambda: "an active window to shoot")
-        subprocess.run(["import", "-window", str(window.id), path], env=self.env, check=True)
+        return self.shoot(path, window.id)
+
+    def shoot(self, path, window="root"):
+        """Saves what the X server shows of `window` (its id; the whole screen by default) to `path`."""
+        subprocess.run(["import", "-window", str(window), path], env=self.env, check=True, timeout=60)
         return path
 
     def stop(self):
