@@ -10,10 +10,12 @@ plausible answer: a field that never answers (as Qt 6.4's own line edit does at 
 text) fails the test instead of hanging it.
 """
 
+import subprocess
 import unittest
 
-from support.desktop import DesktopSession, _wait_until, child_count, descendants, start_app, stop_process_group
+from support.desktop import DEFAULT_TIMEOUT, DesktopSession, _wait_until, child_count, descendants, start_app, stop_process_group
 from support.quiz import JUMP_CODE_DIALOG, TITLE
+
 REPLY_TIMEOUT_MS = 60_000  # a hang detector, not a timing
 PASTE_TIMEOUT = 600  # seconds for a megabyte to arrive in the field, and for the key after it
 
@@ -111,8 +113,26 @@ class EditTextTest(unittest.TestCase):
 
     def paste(self, text):
         """Ctrl+V with `text` on the clipboard, held by an xclip of ours."""
-        self.addCleanup(stop_process_group, session.own_selection(text.encode()))
+        clipboard = subprocess.Popen(
+            ["xclip", "-quiet", "-selection", "clipboard", "-in"],
+            stdin=subprocess.PIPE,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+            env=session.env,
+            start_new_session=True,
+        )
+        self.addCleanup(stop_process_group, clipboard)
+        clipboard.stdin.write(text.encode())
+        clipboard.stdin.close()
+        # xclip owns the clipboard once it has read all of it.
+        _wait_until(lambda: self.clipboard_holds(text), DEFAULT_TIMEOUT, lambda: "xclip to own the clipboard")
         self.app.key("ctrl+v")
+
+    def clipboard_holds(self, text):
+        held = subprocess.run(
+            ["xclip", "-selection", "clipboard", "-o"], env=session.env, capture_output=True, timeout=60
+        )
+        return held.returncode == 0 and held.stdout == text.encode()
 
     # --- the tests -------------------------------------------------------------
 
