@@ -18,6 +18,7 @@ import sys
 import tempfile
 import threading
 import time
+import unittest
 
 SOURCE_DIR = os.environ.get("VELMORANT_SOURCE_DIR") or os.path.join(os.path.dirname(__file__), "..")
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "system"))
@@ -25,12 +26,22 @@ sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "system"))
 from Xlib import X, XK, display  # noqa: E402
 from Xlib.ext import damage, xtest  # noqa: E402
 
-import test_full_pass as full_pass  # noqa: E402
-from desktop import App, DesktopSession, _wait_until, stop_process_group  # noqa: E402
-from test_reward import CONGRATULATIONS, NAME_ENTRY, SHEET, ProgramSession, organ_midi  # noqa: E402
+from support.desktop import App, DesktopSession, _wait_until, descendants  # noqa: E402
+from support.processes import cpu_seconds, status_kb, stop_process_group  # noqa: E402
+from support.quiz import (  # noqa: E402
+    CONGRATULATIONS,
+    INFO,
+    JUMP_CODES,
+    LAST_QUESTION,
+    MEMBERSHIP,
+    NAME_ENTRY,
+    SHEET,
+)
+from support.servers import PrivateServers, ProgramSession  # noqa: E402
+from support.sound import FirstNote  # noqa: E402
+from support.steps import QuizSteps  # noqa: E402
+from support.tunes import organ_midi  # noqa: E402
 
-SAMPLE_RATE = 44100
-LOUD = 330  # about -40 dB of full scale, as the reward tests count a note
 # A first paint fills at least this share of the window manager's frame; the frame's own
 # decorations are thin strips.
 PAINT_SHARE = 0.5
@@ -159,22 +170,8 @@ class Keyboard:
         self.display.close()
 
 
-def peak_rss_kb(pid):
-    try:
-        with open(f"/proc/{pid}/status") as status:
-            for line in status:
-                if line.startswith("VmHWM:"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return 0
-
-
-def cpu_seconds(pid):
-    """User and system CPU the process has used so far."""
-    with open(f"/proc/{pid}/stat") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+class Driver(QuizSteps, unittest.TestCase):
+    """The system tests' way through the quiz, driving a BenchApp set as its `app`."""
 
 
 class BenchApp(App):
@@ -199,7 +196,7 @@ class BenchApp(App):
         self.connect(timeout)
 
     def key(self, *keys):
-        self.peak_kb = max(self.peak_kb, peak_rss_kb(self.process.pid))
+        self.peak_kb = max(self.peak_kb, status_kb(self.process.pid, "VmHWM"))
         for combo in keys:
             self.keyboard.press(combo)
             self.settle(self.keyboard.sent[-1][0])
@@ -207,12 +204,13 @@ class BenchApp(App):
     def start_at(self, number, title):
         """Starts the program and goes by question `number`'s jump code to its window `title`."""
         self.start()
-        self.wait_for_window(full_pass.TITLE, where=lambda window: "Ja, klar!" in window.buttons)
-        self.key("Return")
-        self.wait_for_window(full_pass.JUMP_CODE_DIALOG, where=lambda window: window.fields == [""])
-        self.type(full_pass.JUMP_CODES[number])
-        self.key("Return")
+        self.driver().start_run(JUMP_CODES[number])
         self.wait_for_window(title)
+
+    def driver(self):
+        driver = Driver()
+        driver.app = self
+        return driver
 
     def settle(self, sent):
         """Returns once the window the key sent at `sent` opened is painted, or when it opened
@@ -222,38 +220,6 @@ class BenchApp(App):
                 return
             time.sleep(0.001)
         self.watch.wait_painted(sent, time.monotonic() + 1)
-
-
-class Listener(threading.Thread):
-    """The null sink's monitor as raw samples; the time the first loud one was played."""
-
-    def __init__(self, server, sink):
-        super().__init__(daemon=True)
-        self.process = subprocess.Popen(
-            ["parec", f"--server={server}", f"--device={sink}.monitor", "--raw", "--format=s16le",
-             "--channels=1", f"--rate={SAMPLE_RATE}", "--latency-msec=5"],
-            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True,
-        )
-        self.first_loud = None
-        self.armed_at = None
-
-    def run(self):
-        while True:
-            chunk = self.process.stdout.read1(4096)
-            now = time.monotonic()
-            if not chunk:
-                return
-            if self.first_loud is not None or self.armed_at is None:
-                continue
-            frames = len(chunk) // 2
-            for index in range(frames):
-                if abs(int.from_bytes(chunk[2 * index : 2 * index + 2], "little", signed=True)) > LOUD:
-                    self.first_loud = now - (frames - index) / SAMPLE_RATE
-                    break
-
-    def stop(self):
-        stop_process_group(self.process)
-        self.join(2)
 
 
 class SpoolWatch(threading.Thread):
@@ -329,7 +295,7 @@ class Bench:
                         raise RuntimeError(f"the baseline showed no dialog {count}")
                     time.sleep(0.01)
                 time.sleep(0.15)  # as the driver of the program waits for a settled window
-                peak = max(peak, peak_rss_kb(process.pid))
+                peak = max(peak, status_kb(process.pid, "VmHWM"))
                 keyboard.press("Return")
             process.wait(30)
             shown = self.watch.shown_since(forked)
@@ -349,29 +315,23 @@ class Bench:
 
     def full_pass(self, music):
         workdir = tempfile.mkdtemp(prefix="velmorant-bench-")
-        environment = {}
         listener = None
         if music:
             with open(os.path.join(workdir, "musik1.mid"), "wb") as out:
                 out.write(organ_midi(2))
-            environment = self.sound_environment(workdir)
-            listener = Listener(self.servers["sound"]["PULSE_SERVER"], self.servers["sound"]["SOUND_SINK"])
+            listener = FirstNote(self.servers.settings["sound"])
             listener.start()
-        app, keyboard = self.program(environment, workdir)
-        driver = full_pass.FullPassTest("test_full_pass_by_keyboard")
-        driver.app = app
+        app, keyboard = self.program(self.servers.program_environment(workdir, sound=music, printing=False), workdir)
+
+        def before_messages(number):
+            if number == 15:  # the key that closes the last message calls the congratulations
+                keyboard.label = "congratulations"
+                if listener:
+                    listener.armed_at = time.monotonic()
+
         try:
             app.start()
-            driver.start_run()
-            for number, (how, messages) in enumerate(full_pass.FULL_PASS, start=1):
-                driver.answer(number, how)
-                if number == len(full_pass.FULL_PASS):
-                    keyboard.label = "congratulations"
-                    if listener:
-                        listener.armed_at = time.monotonic()
-                driver.read_messages(messages)
-            driver.finish_passed_test()
-            driver.end_with_info()
+            app.driver().full_pass(before_messages)
             shown = self.watch.shown_since(app.forked)
             self.record_start("program", app.forked, shown)
             found = self.transitions("program", keyboard.sent, shown)
@@ -388,21 +348,13 @@ class Bench:
                 listener.stop()
             shutil.rmtree(workdir, ignore_errors=True)
 
-    def sound_environment(self, workdir):
-        alsa = os.path.join(workdir, "asound.conf")
-        with open(alsa, "w") as out:
-            out.write("pcm.!default { type pulse }\nctl.!default { type pulse }\n")
-        return {"ALSA_CONFIG_PATH": alsa, "PULSE_SERVER": self.servers["sound"]["PULSE_SERVER"]}
-
     def print_run(self):
         """From the last question's jump code to "&Drucken", the sheet and the end."""
         workdir = tempfile.mkdtemp(prefix="velmorant-bench-")
-        printing = self.servers["print"]
-        environment = {"CUPS_SERVER": printing["CUPS_SERVER"], "CUPS_SERVERROOT": printing["CUPS_SERVERROOT"]}
-        app, keyboard = self.program(environment, workdir)
-        spool = SpoolWatch(os.path.join(self.servers["print"]["DIR"], "spool"))
+        app, keyboard = self.program(self.servers.program_environment(workdir, sound=False), workdir)
+        spool = SpoolWatch(os.path.join(self.servers.settings["print"]["DIR"], "spool"))
         try:
-            app.start_at(15, full_pass.LAST_QUESTION)
+            app.start_at(15, LAST_QUESTION)
             app.type("Rastatt")
             app.key("Return")
             app.wait_for_message()
@@ -424,9 +376,9 @@ class Bench:
             app.close_active_window()
             app.wait_for_window(CONGRATULATIONS)
             app.key("alt+e")
-            app.wait_for_window("Larvinor e.V.")
+            app.wait_for_window(MEMBERSHIP)
             app.key("Return")
-            app.wait_for_window("Info")
+            app.wait_for_window(INFO)
             app.key("Return")
             app.wait_exit()
             shown = self.watch.shown_since(app.forked)
@@ -447,21 +399,14 @@ class Bench:
         """A megabyte pasted into question 4's answer field: CPU per key typed after it, and CPU
         while the field only has the focus."""
         workdir = tempfile.mkdtemp(prefix="velmorant-bench-")
-        app, keyboard = self.program({}, workdir)
+        app, keyboard = self.program(self.servers.program_environment(workdir, sound=False, printing=False), workdir)
         clipboard = None
         try:
             app.start_at(4, "Frage 4 von 15")
-            pyatspi = app._pyatspi
-            window = next(w for w in app._accessible if w.getState().contains(pyatspi.STATE_ACTIVE))
-            (field,) = pyatspi.findAllDescendants(window, lambda node: node.getRole() == pyatspi.ROLE_TEXT)
+            text_role = app._pyatspi.ROLE_TEXT
+            (field,) = [node for node in descendants(app.accessible_window()) if node.getRole() == text_role]
             text = field.queryText()
-            clipboard = subprocess.Popen(
-                ["xclip", "-quiet", "-selection", "clipboard", "-in"], stdin=subprocess.PIPE,
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.session.env, start_new_session=True,
-            )
-            clipboard.stdin.write(MEGABYTE.encode())
-            clipboard.stdin.close()
-            _wait_until(lambda: xclip_holds(self.session.env, MEGABYTE), 60, lambda: "xclip to own the clipboard")
+            clipboard = self.session.own_selection(MEGABYTE.encode(), timeout=60)
             app.key("ctrl+v")
             _wait_until(lambda: text.characterCount == len(MEGABYTE), 600, lambda: "the paste")
             pid = app.process.pid
@@ -515,17 +460,12 @@ class Bench:
                 self.start_only(self.args.baseline, "baseline")
                 self.start_only(self.args.program, "program")
             steps = [lambda: self.full_pass(music=False)]
-            steps.append(lambda: self.full_pass(music=True) if "sound" in self.servers else None)
-            steps.append(lambda: self.print_run() if "print" in self.servers else None)
+            steps.append(lambda: self.full_pass(music=True) if "sound" in self.servers.settings else None)
+            steps.append(lambda: self.print_run() if "print" in self.servers.settings else None)
             for step in steps:
                 self.run_baseline()
                 step()
             self.paste_run()  # against its own goal, with no baseline to pair
-
-
-def xclip_holds(env, text):
-    held = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=env, capture_output=True, timeout=60)
-    return held.returncode == 0 and held.stdout == text.encode()
 
 
 def median(values):
@@ -659,22 +599,6 @@ def expected_figures(args, servers):
     return figures
 
 
-def start_servers(folder):
-    """The private sound and print servers of the system tests; {kind: settings}, {kind: why not}."""
-    servers, skipped = {}, {}
-    for kind, script in (("sound", "sound-server"), ("print", "print-server")):
-        path = os.path.join(folder, kind)
-        started = subprocess.run(
-            [os.path.join(SOURCE_DIR, "scripts", script), "start", path], capture_output=True, text=True, timeout=120
-        )
-        if started.returncode != 0:
-            skipped[kind] = f"{script} did not start: {started.stderr.strip()}"
-            continue
-        servers[kind] = dict(line.split("=", 1) for line in started.stdout.splitlines() if "=" in line)
-        servers[kind]["DIR"] = path
-    return servers, skipped
-
-
 def main():
     # The watcher thread dates each event only once it holds the interpreter: the drivers' own
     # Python work (accessibility queries, above all) must not hold it back for the default 5 ms.
@@ -688,29 +612,20 @@ def main():
     parser.add_argument("--start-pairs", type=int, default=5, help="starts alone per round besides the runs")
     args = parser.parse_args()
 
-    folder = tempfile.mkdtemp(prefix="velmorant-bench-servers-")
-    os.chmod(folder, 0o755)  # CUPS runs its filters as the user lp, who must reach the spool inside
-    servers, skipped = {}, {}
-    try:
-        with DesktopSession() as session:
-            servers, skipped = start_servers(folder)
-            watch = XWatch(session.env["DISPLAY"])
-            watch.start()
-            bench = Bench(args, session, servers, watch)
-            try:
-                bench.run()
-            finally:
-                watch.stop()
-            print(table(bench.samples, skipped))
-            missing = [name for name in expected_figures(args, servers) if not bench.samples.get(name)]
-            if missing:
-                sys.exit(f"velbench: no samples of {', '.join(missing)}")
-    finally:
-        for kind, script in (("sound", "sound-server"), ("print", "print-server")):
-            if kind in servers:
-                subprocess.run([os.path.join(SOURCE_DIR, "scripts", script), "stop", servers[kind]["DIR"]],
-                               capture_output=True, timeout=60)
-        shutil.rmtree(folder, ignore_errors=True)
+    with DesktopSession() as session, PrivateServers() as servers:
+        servers.start("sound")
+        servers.start("print")
+        watch = XWatch(session.env["DISPLAY"])
+        watch.start()
+        bench = Bench(args, session, servers, watch)
+        try:
+            bench.run()
+        finally:
+            watch.stop()
+        print(table(bench.samples, servers.missing))
+        missing = [name for name in expected_figures(args, servers.settings) if not bench.samples.get(name)]
+        if missing:
+            sys.exit(f"velbench: no samples of {', '.join(missing)}")
 
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@
 
     tests/system/monkey.py [--events N] [--first I] [--seed S]    (VELMORANT_BIN names the program)
 
-The program runs in a private desktop (`desktop.DesktopSession`) with a private print server and
+The program runs in a private desktop (`support.desktop.DesktopSession`) with a private print server and
 sound server, so that the certificate and the music deep in a run work and nothing reaches the
 machine's own printers or sound, and with a "musik1.mid" in its folder. The monkey presses keys
 (Enter, Escape, Tab, arrows, Alt+letters, Alt+F4, ...), types the jump codes and answers so that
@@ -31,26 +31,18 @@ import sys
 import tempfile
 import time
 
-from desktop import App, DesktopSession, stop_process_group, window_property
-from stall import StallMeter
-from test_full_pass import FULL_PASS, JUMP_CODES, caption
-from test_reward import ProgramSession
+from support.desktop import App, DesktopSession, descendants
+from support.processes import stop_process_group
+from support.quiz import HIDDEN_LISTS, JUMP_CODE_DIALOG, JUMP_CODES, TYPED_ANSWERS
+from support.servers import SOURCE_DIR, PrivateServers, ProgramSession
+from support.stall import StallMeter
+from support.tunes import piano_arpeggio
 
 DEFAULT_SEED = 20261215
 DEFAULT_EVENTS = 2000
 STALL_LIMIT = 5.0  # seconds without an answer from the program's main thread
 STALL_PROBE_PAUSE = 0.05  # a stall of seconds needs no finer measure; the monkey runs long
 START_TIMEOUT = 60.0  # the sanitized program on a busy machine
-HERE = os.path.dirname(os.path.abspath(__file__))
-SOURCE_DIR = os.environ.get("VELMORANT_SOURCE_DIR") or os.path.join(HERE, "..", "..")
-JUMP_CODE_DIALOG = "Passworteingabe"
-HIDDEN_CODES = ("OPENTHEGATE", "SHOWMEMORE", "MERCI")
-# The typed answers of the questions that take text, by window title: a run gets past them too.
-ANSWERS = {
-    caption(number): how[1:]
-    for number, (how, _messages) in enumerate(FULL_PASS, start=1)
-    if how[0] in ("type", "two")
-}
 SANITIZER_REPORT = re.compile(r"ERROR: \w*Sanitizer|runtime error:|SUMMARY: \w*Sanitizer")
 
 KEYS = (
@@ -81,12 +73,6 @@ PASTE_PIECES = (
     "A" * 64,
 )
 PASTE_SIZES = (1, 100, 2_000, 30_000, 100_000)
-ALSA_TO_PULSE = "pcm.!default { type pulse }\nctl.!default { type pulse }\n"
-# A tune of our own: C, E, G on a piano, a quarter note each (96 ticks a beat).
-TUNE = bytes.fromhex(
-    "4d546864000000060000000100604d54726b0000001f"
-    "00c000" "00903c64" "60803c00" "00904064" "60804000" "00904364" "60804300" "00ff2f00"
-)
 
 
 class MonkeyFailure(AssertionError):
@@ -101,61 +87,16 @@ def sanitizer_options():
     return {key: value.replace("${sourceDir}", os.path.abspath(SOURCE_DIR)) for key, value in environment.items()}
 
 
-class PrivateServers:
-    """The private sound server (PulseAudio with a null sink) and, as root, the private print
-    server (CUPS with a PDF printer as default), from scripts/. Without one, the program is
-    pointed at a socket where nothing listens, so it never reaches the machine's own."""
-
-    def __init__(self):
-        self.folder = tempfile.mkdtemp(prefix="velmorant-monkey-servers-")
-        os.chmod(self.folder, 0o755)  # CUPS runs its filters as the user lp
-        self.started = []
-        self.notes = []
-        nowhere = os.path.join(self.folder, "nothing-listens-here")
-        alsa = os.path.join(self.folder, "asound.conf")
-        with open(alsa, "w") as out:
-            out.write(ALSA_TO_PULSE)  # ALSA, the synthesiser's other way out, goes to our server too
-        self.environment = {"ALSA_CONFIG_PATH": alsa, "PULSE_SERVER": f"unix:{nowhere}", "CUPS_SERVER": nowhere}
-
-    def __enter__(self):
-        self._start("sound-server")
-        if os.geteuid() == 0:
-            self._start("print-server")
-        else:
-            self.notes.append("no print server: the private CUPS server needs root")
-        return self
-
-    def _start(self, script):
-        folder = os.path.join(self.folder, script)
-        started = subprocess.run(
-            [os.path.join(SOURCE_DIR, "scripts", script), "start", folder], capture_output=True, text=True, timeout=120
-        )
-        self.started.append((script, folder))  # a failed start may leave a server behind too
-        if started.returncode != 0:
-            self.notes.append(f"no {script} (status {started.returncode}): {started.stderr.strip()}")
-            return
-        values = dict(line.split("=", 1) for line in started.stdout.splitlines() if "=" in line)
-        for key in ("PULSE_SERVER", "CUPS_SERVER", "CUPS_SERVERROOT"):
-            if key in values:
-                self.environment[key] = values[key]
-
-    def __exit__(self, *exc):
-        for script, folder in reversed(self.started):
-            subprocess.run([os.path.join(SOURCE_DIR, "scripts", script), "stop", folder], timeout=60)
-        shutil.rmtree(self.folder, ignore_errors=True)
-        return False
-
-
 class Monkey:
-    def __init__(self, session, servers, seed, events, log=sys.stderr):
+    def __init__(self, session, environment, seed, events, log=sys.stderr):
         self.session = session
-        self.program_session = ProgramSession(session, servers.environment)
+        self.program_session = ProgramSession(session, environment)
         self.seed = seed
         self.events = events  # the range of event numbers to draw
         self.log = log
         self.workdir = tempfile.mkdtemp(prefix="velmorant-monkey-work-")
         with open(os.path.join(self.workdir, "musik1.mid"), "wb") as out:
-            out.write(TUNE)
+            out.write(piano_arpeggio())
         self.app = None
         self.meter = None  # the stall meter on the running program
         self.longest_stall = 0.0
@@ -254,38 +195,28 @@ class Monkey:
 
     def active_window(self):
         """(title, x, y, width, height) of the active window, or None."""
-        found = self.xdotool("getactivewindow", "getwindowname", "getwindowgeometry", "--shell")
-        lines = found.stdout.splitlines()
-        if found.returncode != 0 or not lines:
-            return None
-        geometry = dict(line.split("=", 1) for line in lines[1:] if "=" in line)
-        try:
-            return (lines[0], *(int(geometry[key]) for key in ("X", "Y", "WIDTH", "HEIGHT")))
-        except (KeyError, ValueError):
-            return None
+        window = self.session.active_x_window()
+        title = window and self.session.title_of(window)
+        geometry = window and self.session.geometry_of(window)
+        return (title, *geometry) if title is not None and geometry else None
 
     def bring_back_focus(self):
         """When no window has the focus (the monkey closed one, say), the program's last
         visible window gets it, as a user would click it; when the monkey has minimised the
         program's window, it is restored, as from a task bar."""
-        pid = str(self.app.process.pid)
-        windows = self.xdotool("search", "--onlyvisible", "--pid", pid).stdout.split()
+        ours = self.session.windows_of(self.app.process.pid)
+        windows = [window for window in ours if self.session.viewable(window)]
         if not windows:
-            windows = [window for window in self.xdotool("search", "--pid", pid).stdout.split() if self.minimised(window)]
+            windows = [window for window in ours if self.session.minimised(window)]
         if windows:
-            self.xdotool("windowactivate", windows[-1])
-
-    def minimised(self, window):
-        return "window state: Iconic" in window_property(self.session.env, window, "WM_STATE")
+            self.xdotool("windowactivate", str(windows[-1].id))
 
     def click_first_field(self):
         """Clicks into the first edit field of the active window, as a user about to type."""
         pyatspi = self.app._pyatspi
+        fields = (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT)
         try:
-            window = next(w for w in self.app._accessible if w and w.getState().contains(pyatspi.STATE_ACTIVE))
-            field = pyatspi.findDescendant(
-                window, lambda node: node.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT)
-            )
+            field = next(node for node in descendants(self.app.accessible_window()) if node.getRole() in fields)
             box = field.get_extents(pyatspi.Atspi.CoordType.SCREEN)
         except Exception:  # no such window or field, or it went away meanwhile
             return
@@ -306,17 +237,7 @@ class Monkey:
         if self.clipboard is not None:
             stop_process_group(self.clipboard)
         selection = "primary" if how == "middle click" else "clipboard"
-        self.clipboard = subprocess.Popen(
-            ["xclip", "-quiet", "-selection", selection, "-in"],
-            env=self.session.env,
-            stdin=subprocess.PIPE,
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-            start_new_session=True,
-        )
-        self.clipboard.stdin.write(text.encode("utf-8", "surrogatepass"))
-        self.clipboard.stdin.close()
-        time.sleep(0.1)  # until xclip owns the selection
+        self.clipboard = self.session.own_selection(text.encode("utf-8", "surrogatepass"), selection)
         if how == "middle click":
             self.xdotool("click", "2")
         else:
@@ -344,13 +265,13 @@ class Monkey:
             return "key alt+F4"
         if kind == "word":
             # The jump codes, mostly those of late questions, and the answers, so runs get deep.
-            codes = [JUMP_CODES[15]] * 4 + [JUMP_CODES[14], JUMP_CODES[13], *JUMP_CODES.values(), *HIDDEN_CODES]
+            codes = [JUMP_CODES[15]] * 4 + [JUMP_CODES[14], JUMP_CODES[13], *JUMP_CODES.values(), *HIDDEN_LISTS]
             if title == JUMP_CODE_DIALOG:
                 words = [draw.choice(codes)]
-            elif title in ANSWERS and draw.random() < 0.6:
-                words = list(ANSWERS[title])
+            elif title in TYPED_ANSWERS and draw.random() < 0.6:
+                words = list(TYPED_ANSWERS[title])
             else:
-                words = [draw.choice(list(ANSWERS.values()))[0]]
+                words = [draw.choice(list(TYPED_ANSWERS.values()))[0]]
             enter = draw.random() < 0.8
             self.click_first_field()
             for number, word in enumerate(words):
@@ -440,9 +361,12 @@ def run_monkey(seed=DEFAULT_SEED, events=range(DEFAULT_EVENTS), log=sys.stderr):
     """Runs the monkey on the event numbers `events` in a private desktop with private servers;
     returns its failures."""
     with DesktopSession() as session, PrivateServers() as servers:
-        for note in servers.notes:
-            print(f"monkey: {note}", file=log)
-        return Monkey(session, servers, seed, events, log).run()
+        servers.start("sound")
+        servers.start("print")
+        for why in servers.missing.values():
+            print(f"monkey: {why}", file=log)
+        environment = servers.program_environment(servers.folder)
+        return Monkey(session, environment, seed, events, log).run()
 
 
 def main():

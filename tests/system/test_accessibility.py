@@ -11,19 +11,19 @@ how to choose, each row of a list, a text over several lines whole, the certific
 sentence, an error box as an error."""
 
 import os
-import re
 import time
 import unittest
 
-from desktop import DesktopError, DesktopSession, children, empty_workdir, start_app
-from test_full_pass import FULL_PASS, JUMP_CODES, caption
+from support.desktop import DesktopSession, children, descendants, empty_workdir, start_app
+from support.quiz import CONGRATULATIONS, JUMP_CODES, TITLE, caption, is_welcome
+from support.servers import ProgramSession
+from support.steps import QuizSteps
 
 WINDOW_ROLES = ("dialog", "alert", "frame", "window")
 NAMED_ROLES = ("label", "push button", "text", "password text", "entry", "radio button", "check box", "image")
 # Controls a user operates, each of which Tab must reach while it is enabled.
 OPERATED_ROLES = ("push button", "text", "password text", "entry", "check box")
 HIDDEN_LISTS = {"opentheGATE": "Die Passwörter", "showmemore": "Die Antworten", "merci": "Thanx to..."}
-CONGRATULATIONS = "SIE SIND JETZT BADISCHER STAATSBÜRGER"
 CHOOSE = "Wählen Sie Ihre Antwort mit den Pfeiltasten."
 # What a screen reader says of a question when it appears, beyond its labels: the topic, and
 # for a choice the question and how to choose.
@@ -95,25 +95,13 @@ def setUpModule():
     session = unittest.enterModuleContext(DesktopSession())
 
 
-class PrinterlessSession:
-    """The desktop session, with a CUPS server address where nothing listens: no test reaches
-    the machine's printers, and printing fails with the error box."""
-
-    def __init__(self, desktop, nowhere):
-        self._desktop = desktop
-        self._nowhere = nowhere
-
-    def __getattr__(self, name):
-        return getattr(self._desktop, name)
-
-    def program_env(self):
-        return dict(self._desktop.program_env(), CUPS_SERVER=self._nowhere)
-
-
-class AccessibilityWalkTest(unittest.TestCase):
+class AccessibilityWalkTest(QuizSteps, unittest.TestCase):
     def setUp(self):
+        # A CUPS server address where nothing listens: no test reaches the machine's printers,
+        # and printing fails with the error box.
         workdir = empty_workdir(self)
-        self.app = start_app(self, PrinterlessSession(session, os.path.join(workdir, "no-cups-here")), workdir)
+        printerless = ProgramSession(session, {"CUPS_SERVER": os.path.join(workdir, "no-cups-here")})
+        self.app = start_app(self, printerless, workdir)
         self.walked = []
 
     # --- reading ---------------------------------------------------------------
@@ -123,18 +111,12 @@ class AccessibilityWalkTest(unittest.TestCase):
         import pyatspi
 
         try:
-            window = next(
-                (w for w in self.app._accessible if w is not None and w.getState().contains(pyatspi.STATE_ACTIVE)),
-                None,
-            )
+            window = self.app.accessible_window()
             if window is None:
                 return None
             nodes = []
-
-            def walk(node):
+            for node in descendants(window, lambda node: node.getState().contains(pyatspi.STATE_SHOWING)):
                 states = node.getState()
-                if not states.contains(pyatspi.STATE_SHOWING):
-                    return
                 nodes.append(
                     Node(
                         node.getRoleName(),
@@ -145,11 +127,6 @@ class AccessibilityWalkTest(unittest.TestCase):
                         states.contains(pyatspi.STATE_VISIBLE),
                     )
                 )
-                for child in children(node):
-                    walk(child)
-
-            for child in children(window):
-                walk(child)
             states = window.getState()
             shown = states.contains(pyatspi.STATE_VISIBLE) and states.contains(pyatspi.STATE_SHOWING)
             return Survey(window.name, window.getRoleName(), nodes, window.description, shown)
@@ -228,43 +205,8 @@ class AccessibilityWalkTest(unittest.TestCase):
 
     # --- acting ------------------------------------------------------------------
 
-    def read_messages(self, texts):
-        for text in texts:
-            self.app.wait_for_message(text)
-            self.check_window("Der Velmorant", where=lambda window, text=text: window.text == text)
-            self.app.key("Return")
-
-    def move_focus(self, title, target, key):
-        for _ in range(12):
-            focus = self.survey().focus
-            if focus is not None and focus.name == target:
-                return
-            self.app.key(key)
-            self.wait_for_focus_to_leave(focus.name if focus else None)
-        raise DesktopError(f"{target!r} never got the focus in {title!r}")
-
-    def answer(self, number, how):
-        title = caption(number)
-        kind = how[0]
-        if kind == "no":
-            self.app.key("Escape")
-        elif kind == "choose":
-            self.move_focus(title, how[1], "Down")
-            self.app.wait_for_window(title, where=lambda window: window.options[how[1]])
-            self.app.key("Return")
-        elif kind == "tick":
-            for box in how[1]:
-                self.move_focus(title, box, "Tab")
-                self.app.key("space")
-                self.app.wait_for_window(title, where=lambda window, box=box: window.options[box])
-            self.app.key("Return")
-        else:
-            for index, text in enumerate(how[1:]):
-                if index:
-                    self.app.key("Tab")
-                self.app.type(text)
-            self.app.wait_for_window(title, where=lambda window: window.fields == list(how[1:]))
-            self.app.key("Return")
+    def check_message_box(self, text):
+        self.check_window("Der Velmorant", where=lambda window: window.text == text)
 
     def check_certificate(self, sheet, name):
         """One sentence from the name to place and date; the frame has the focus and says how
@@ -275,19 +217,25 @@ class AccessibilityWalkTest(unittest.TestCase):
         self.assertEqual((sheet.focus.role, sheet.focus.name), ("image", "Urkundenrahmen"))
         self.assertEqual(sheet.focus.description, "Mit Alt+F4 schließen Sie die Urkunde.")
 
+    def check_question(self, number):
+        window = self.check_window(caption(number))
+        if number > 1:
+            self.assertIn(f"Passwort für Frage {number}: {JUMP_CODES[number]}", [n.name for n in window.nodes])
+            self.assertEqual(window.description, INTRODUCTIONS[number])
+
     def jump_code_dialog(self):
         return self.check_window("Passworteingabe", where=lambda window: window.fields == [""])
 
     # --- the walk ----------------------------------------------------------------
 
     def test_every_window_of_a_run_is_named_and_reachable(self):
-        welcome = self.check_window("Der Velmorant", where=lambda window: "Ja, klar!" in window.buttons)
+        welcome = self.check_window(TITLE, where=is_welcome)
         self.assertEqual(welcome.focus.name, "Ja, klar!")
         self.app.key("alt+n")
         self.read_messages(["So feige kann nur ein Schwabe sein!"])
         self.check_window("Info")
         self.app.close_active_window()
-        self.check_window("Der Velmorant", where=lambda window: "Ja, klar!" in window.buttons)
+        self.check_window(TITLE, where=is_welcome)
         self.app.key("Return")
 
         self.jump_code_dialog()
@@ -303,13 +251,7 @@ class AccessibilityWalkTest(unittest.TestCase):
         self.jump_code_dialog()
         self.app.key("Return")
 
-        for number, (how, messages) in enumerate(FULL_PASS, start=1):
-            window = self.check_window(caption(number))
-            if number > 1:
-                self.assertIn(f"Passwort für Frage {number}: {JUMP_CODES[number]}", [n.name for n in window.nodes])
-                self.assertEqual(window.description, INTRODUCTIONS[number])
-            self.answer(number, how)
-            self.read_messages(messages)
+        self.pass_questions(before_answer=self.check_question)
 
         self.check_window(CONGRATULATIONS)
         self.app.key("alt+u")
@@ -366,7 +308,7 @@ class LineByLineTest(unittest.TestCase):
 
     def test_lists_read_line_by_line_in_german(self):
         app = start_app(self, session, empty_workdir(self))
-        app.wait_for_window("Der Velmorant", where=lambda window: "Ja, klar!" in window.buttons)
+        app.wait_for_window(TITLE, where=is_welcome)
         app.key("Return")
         for code, title in (("opentheGATE", "Die Passwörter"), ("merci", "Thanx to...")):
             with self.subTest(title):
@@ -374,18 +316,13 @@ class LineByLineTest(unittest.TestCase):
                 app.type(code)
                 app.key("Return")
                 app.wait_for_window(title)
-                (window,) = [w for w in app._accessible if w is not None and w.name == title]
+                (window,) = [w for w in children(app._accessible) if w.name == title]
                 labels = {}
-
-                def walk(node):
-                    for child in children(node):
-                        if child.getRoleName() == "label":
-                            text = child.queryText()
-                            line = text.getText(0, text.characterCount)
-                            labels[line] = (child.name, text.getAttributeRun(0, False))
-                        walk(child)
-
-                walk(window)
+                for node in descendants(window):
+                    if node.getRoleName() == "label":
+                        text = node.queryText()
+                        line = text.getText(0, text.characterCount)
+                        labels[line] = (node.name, text.getAttributeRun(0, False))
                 for line, name in LINES[title]:
                     self.assertTrue(labels[line][0].startswith(name), (line, labels[line][0]))
                 for line, (_name, run) in labels.items():
@@ -454,7 +391,7 @@ class AnnouncedOnceTest(unittest.TestCase):
         for what, title, steps, wrong, message in RETRIES:
             with self.subTest(what):
                 self.app = start_app(self, session, empty_workdir(self))
-                self.app.wait_for_window("Der Velmorant", where=lambda window: "Ja, klar!" in window.buttons)
+                self.app.wait_for_window(TITLE, where=is_welcome)
                 self.app.key("Return")
                 self.app.wait_for_window("Passworteingabe")
                 for step in steps:

@@ -17,9 +17,10 @@ not the place.
 import os
 import unittest
 
-from compositors import KWinWaylandSession, KWinX11Session, MutterWaylandSession, MutterX11Session
-from desktop import start_app
-from test_full_pass import JUMP_CODES, NEAR_MISS, TITLE, QuizSteps
+from support.compositors import KWinWaylandSession, KWinX11Session, MutterWaylandSession, MutterX11Session
+from support.desktop import start_app
+from support.quiz import JUMP_CODES, NEAR_MISS, TITLE, is_welcome
+from support.steps import QuizSteps
 
 DESKTOPS = {
     # Headless mutter; client-side decorations: mutter draws no frames, Qt draws its own.
@@ -50,7 +51,7 @@ class DesktopTest(QuizSteps, unittest.TestCase):
         self.app = start_app(self, self.session)
 
     def test_a_keyboard_only_pass(self):
-        welcome = self.app.wait_for_window(TITLE, where=lambda window: "Ja, klar!" in window.buttons)
+        welcome = self.app.wait_for_window(TITLE, where=is_welcome)
         self.assertEqual(welcome.focus, "Ja, klar!")
         self.start_run(JUMP_CODES[15])
         self.type_answer(15, "Raststatt")
@@ -61,7 +62,7 @@ class DesktopTest(QuizSteps, unittest.TestCase):
         self.pass_after_the_near_miss(lambda: self.app.key("Return"))
 
     def test_the_close_box_of_the_welcome_window_ends_the_program(self):
-        self.app.wait_for_window(TITLE, where=lambda window: "Ja, klar!" in window.buttons)
+        self.app.wait_for_window(TITLE, where=is_welcome)
         self.app.close_active_window()
         self.assertEqual(self.app.wait_exit(), 0)
 

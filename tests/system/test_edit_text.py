@@ -13,10 +13,9 @@ text) fails the test instead of hanging it.
 import subprocess
 import unittest
 
-from desktop import DEFAULT_TIMEOUT, DesktopSession, _wait_until, child_count, start_app, stop_process_group
+from support.desktop import DEFAULT_TIMEOUT, DesktopSession, _wait_until, child_count, descendants, start_app, stop_process_group
+from support.quiz import JUMP_CODE_DIALOG, TITLE
 
-TITLE = "Der Velmorant"
-JUMP_CODE_DIALOG = "Passworteingabe"
 REPLY_TIMEOUT_MS = 60_000  # a hang detector, not a timing
 PASTE_TIMEOUT = 600  # seconds for a megabyte to arrive in the field, and for the key after it
 
@@ -67,10 +66,8 @@ class EditTextTest(unittest.TestCase):
 
     def fields(self):
         """The edit fields of the active window, in tree order."""
-        pyatspi = self.pyatspi
-        window = next(w for w in self.app._accessible if w.getState().contains(pyatspi.STATE_ACTIVE))
-        roles = (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT)
-        return pyatspi.findAllDescendants(window, lambda node: node.getRole() in roles)
+        roles = (self.pyatspi.ROLE_TEXT, self.pyatspi.ROLE_PASSWORD_TEXT)
+        return [node for node in descendants(self.app.accessible_window()) if node.getRole() in roles]
 
     def ask(self, question, *arguments):
         from gi.repository import GLib

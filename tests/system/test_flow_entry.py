@@ -3,10 +3,9 @@ read through the accessibility bus and driven with real keys in a private deskto
 
 import unittest
 
-from desktop import DesktopSession, start_app
+from support.desktop import DesktopSession, start_app
+from support.quiz import JUMP_CODE_DIALOG, TITLE, is_welcome
 
-TITLE = "Der Velmorant"
-JUMP_CODE_DIALOG = "Passworteingabe"
 WRONG_CODE = "Falsches Passwort!"
 
 session = None
@@ -16,10 +15,6 @@ def setUpModule():
     # One desktop for the whole module: each test starts the program afresh in it.
     global session
     session = unittest.enterModuleContext(DesktopSession())
-
-
-def is_welcome(window):
-    return "Ja, klar!" in window.buttons
 
 
 def is_emptied(window):

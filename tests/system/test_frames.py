@@ -2,14 +2,12 @@
 be minimised but neither maximised nor resized; the certificate sheet can be resized and
 maximised, and its whole window, frame and title bar included, has the size it is designed with."""
 
-import subprocess
 import sys
 import unittest
 
-from desktop import DesktopSession, start_app, window_property
-
-TITLE = "Der Velmorant"
-SHEET = "Urkunde"
+from support.desktop import DesktopSession, start_app
+from support.quiz import ALL_RIGHT, JUMP_CODE_DIALOG, JUMP_CODES, LAST_QUESTION, NAME_ENTRY, TITLE, is_welcome
+from support.steps import QuizSteps
 SHEET_OUTER_SIZE = (477, 673)
 # The bits of _MOTIF_WM_HINTS that matter here.
 MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE = 0x08, 0x10
@@ -23,29 +21,28 @@ def setUpModule():
     session = unittest.enterModuleContext(DesktopSession())
 
 
-class FramesTest(unittest.TestCase):
+class FramesTest(QuizSteps, unittest.TestCase):
     def setUp(self):
         self.app = start_app(self, session)
-        self.app.wait_for_window(TITLE, where=lambda window: "Ja, klar!" in window.buttons)
+        self.app.wait_for_window(TITLE, where=is_welcome)
 
     def focused_property(self, name):
-        """The value of an X property of the window that has the focus, as xprop prints it."""
-        env = session.env
-        window = subprocess.run(["xdotool", "getwindowfocus"], env=env, capture_output=True, text=True, check=True)
-        found = window_property(env, window.stdout.strip(), name)
-        self.assertIn("=", found, f"the focused window has no {name}: {found.strip()}")
-        return found.split("=", 1)[1]
+        """The value of an X property of the window that has the focus."""
+        window = session.focused_x_window()
+        self.assertIsNotNone(window, "no window has the focus")
+        found = session.x_property(window, name)
+        self.assertTrue(found, f"the focused window has no {name}")
+        return found
 
     def allowed_actions(self):
         """What the window manager lets the user do with the window that has the focus."""
-        actions = self.focused_property("_NET_WM_ALLOWED_ACTIONS").split(",")
-        return {action.strip().removeprefix("_NET_WM_ACTION_") for action in actions}
+        return {action.removeprefix("_NET_WM_ACTION_") for action in self.focused_property("_NET_WM_ALLOWED_ACTIONS")}
 
     def motif_hints(self):
         """The functions and decorations the focused window asks for (_MOTIF_WM_HINTS)."""
         hints = self.focused_property("_MOTIF_WM_HINTS")
-        flags, functions, decorations = (int(value, 0) for value in hints.split(",")[:3])
-        self.assertEqual(flags & 3, 3, f"functions and decorations not both given: {hints.strip()}")
+        flags, functions, decorations = hints[:3]
+        self.assertEqual(flags & 3, 3, f"functions and decorations not both given: {hints}")
         return functions, decorations
 
     def assert_fixed_dialog(self, title):
@@ -65,32 +62,23 @@ class FramesTest(unittest.TestCase):
 
     def open_sheet(self):
         """Passes the test at its last question and shows the certificate without printing."""
-        self.app.key("Return")
-        self.app.wait_for_window("Passworteingabe", where=lambda window: window.fields == [""])
-        self.app.type("5830264")
-        self.app.key("Return")
-        self.app.wait_for_window("DIE LETZE FRAGE")
-        self.assert_fixed_dialog("DIE LETZE FRAGE")
-        self.app.type("Rastatt")
-        self.app.key("Return")
-        self.app.wait_for_message("SIE HABEN ALLE FRAGEN RICHTIG BEANTWORTET!")
-        self.app.key("Return")
-        self.app.wait_for_window("SIE SIND JETZT BADISCHER STAATSBÜRGER")
+        self.start_run(JUMP_CODES[15])
+        self.wait_for_question(15)
+        self.assert_fixed_dialog(LAST_QUESTION)
+        self.type_answer(15, "Rastatt")
+        self.read_messages([ALL_RIGHT])
+        self.wait_for_congratulations()
         self.app.key("alt+u")
-        self.app.wait_for_window("Velmorant", where=lambda window: window.fields == ["", ""])
-        self.app.type("Erika")
-        self.app.key("Tab")
-        self.app.type("Mustermann")
-        self.app.wait_for_window("Velmorant", where=lambda window: window.buttons.get("Nur Anzeigen"))
+        self.app.wait_for_window(NAME_ENTRY, where=lambda window: window.fields == ["", ""])
+        self.enter_name("Erika", "Mustermann")
         self.app.key("alt+n")
-        # The sheet is read as one sentence from the name on.
-        self.app.wait_for_window(SHEET, where=lambda window: any(t.startswith("Erika Mustermann") for t in window.labels))
+        self.wait_for_sheet("Erika Mustermann")
 
     def test_dialogs_can_be_minimised_not_maximised(self):
         self.assert_fixed_dialog(TITLE)
         self.app.key("Return")
-        self.app.wait_for_window("Passworteingabe")
-        self.assert_fixed_dialog("Passworteingabe")
+        self.app.wait_for_window(JUMP_CODE_DIALOG)
+        self.assert_fixed_dialog(JUMP_CODE_DIALOG)
 
     def test_certificate_sheet_can_be_resized_and_maximised(self):
         self.open_sheet()

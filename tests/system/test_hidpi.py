@@ -4,12 +4,13 @@ the 2x renderings of our artwork, not the 1x ones upscaled. The program runs onc
 in one desktop; windows are shot by the X server."""
 
 import os
-import subprocess
 import unittest
 
 from PIL import Image, ImageChops, ImageFilter, ImageStat
 
-from desktop import DesktopSession, start_app
+from support.desktop import DesktopSession, descendants, start_app
+from support.quiz import CONGRATULATIONS, JUMP_CODE_DIALOG, SHEET, TITLE, is_welcome
+from support.steps import QuizSteps
 
 # Room for the certificate sheet at twice its size.
 SCREEN = "2560x1600x24"
@@ -87,7 +88,7 @@ class Shot:
         return self.image.crop((x * s, y * s, (x + size[0]) * s, (y + size[1]) * s))
 
 
-class HiDpiTest(unittest.TestCase):
+class HiDpiTest(QuizSteps, unittest.TestCase):
     def run_program(self, scale):
         session.scale = scale
         return start_app(self, session)
@@ -97,17 +98,15 @@ class HiDpiTest(unittest.TestCase):
         import pyatspi
 
         app.wait_for_window(title, where=where)
-        window_id = subprocess.run(
-            ["xdotool", "getactivewindow"], env=session.env, capture_output=True, text=True, check=True
-        ).stdout.strip()
-        path = os.path.join(session.root, f"shot-{window_id}-{scale}.png")
-        subprocess.run(["import", "-window", window_id, path], env=session.env, check=True)
-        window = next(w for w in app._accessible if w is not None and w.getState().contains(pyatspi.STATE_ACTIVE))
+        shot = os.path.join(session.root, f"shot-{session.active_x_window().id}-{scale}.png")
+        path = session.shoot_active_window(shot)
+        window = app.accessible_window()
         origin = window.get_extents(pyatspi.Atspi.CoordType.SCREEN)
         frames = []
-        for node in pyatspi.findAllDescendants(window, lambda n: n.getRole() == pyatspi.ROLE_IMAGE):
-            box = node.get_extents(pyatspi.Atspi.CoordType.SCREEN)
-            frames.append((box.x - origin.x, box.y - origin.y, box.width, box.height))
+        for node in descendants(window):
+            if node.getRole() == pyatspi.ROLE_IMAGE:
+                box = node.get_extents(pyatspi.Atspi.CoordType.SCREEN)
+                frames.append((box.x - origin.x, box.y - origin.y, box.width, box.height))
         return Shot(Image.open(path).convert("RGB"), scale, frames)
 
     def at_both_scales(self, walk):
@@ -158,9 +157,9 @@ class HiDpiTest(unittest.TestCase):
 
     def test_welcome_window_and_jump_code_dialog(self):
         def walk(app, scale):
-            welcome = self.shoot(app, scale, "Der Velmorant", lambda window: "Ja, klar!" in window.buttons)
+            welcome = self.shoot(app, scale, TITLE, is_welcome)
             app.key("Return")
-            jump = self.shoot(app, scale, "Passworteingabe")
+            jump = self.shoot(app, scale, JUMP_CODE_DIALOG)
             return welcome, jump
 
         (welcome1, welcome2), (jump1, jump2) = self.at_both_scales(walk)
@@ -170,24 +169,13 @@ class HiDpiTest(unittest.TestCase):
 
     def test_congratulations_and_certificate_sheet(self):
         def walk(app, scale):
-            app.wait_for_window("Der Velmorant", lambda window: "Ja, klar!" in window.buttons)
-            app.key("Return")
-            app.wait_for_window("Passworteingabe", lambda window: window.fields == [""])
-            app.type("5830264")  # straight to the last question
-            app.key("Return")
-            app.wait_for_window("DIE LETZE FRAGE")
-            app.type("Rastatt")
-            app.key("Return")
-            app.wait_for_message("SIE HABEN ALLE FRAGEN RICHTIG BEANTWORTET!")
-            app.key("Return")
-            congratulations = self.shoot(app, scale, "SIE SIND JETZT BADISCHER STAATSBÜRGER")
+            self.app = app
+            self.pass_the_last_question()
+            congratulations = self.shoot(app, scale, CONGRATULATIONS)
             app.key("alt+u")
-            app.wait_for_window("Velmorant")
-            app.type("Erika")
-            app.key("Tab")
-            app.type("Mustermann")
+            self.enter_name("Erika", "Mustermann")
             app.key("alt+n")  # show only: nothing goes to a printer
-            sheet = self.shoot(app, scale, "Urkunde")
+            sheet = self.shoot(app, scale, SHEET)
             return congratulations, sheet
 
         (congratulations1, congratulations2), (sheet1, sheet2) = self.at_both_scales(walk)

@@ -8,7 +8,8 @@ import subprocess
 import tempfile
 import unittest
 
-from desktop import App, DesktopSession
+from support.desktop import App, DesktopSession
+from support.quiz import TITLE, is_welcome
 
 SOURCE_DIR = os.path.realpath(os.environ.get("VELMORANT_SOURCE_DIR") or os.path.join(os.path.dirname(__file__), "..", ".."))
 # Configuring and compiling the program from nothing; a compiler cache makes it much quicker.
@@ -49,7 +50,7 @@ class MakeRunTest(unittest.TestCase):
             app = App(session, tree, command=["make", "run", f"JOBS={os.cpu_count() or 2}"])
             self.addCleanup(app.stop)
             app.start(timeout=BUILD_TIMEOUT)
-            welcome = app.wait_for_window("Der Velmorant", where=lambda window: "Ja, klar!" in window.buttons)
+            welcome = app.wait_for_window(TITLE, where=is_welcome)
             self.assertIn("Sind Sie bereit?", welcome.labels)
             # The program (in the process group make leads) runs where our march lies.
             program = subprocess.run(["pgrep", "-g", str(app.process.pid), "-x", "velmorant"], capture_output=True, text=True)

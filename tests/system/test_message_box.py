@@ -4,9 +4,9 @@ window manager to show its caption whole."""
 
 import unittest
 
-from desktop import DEFAULT_TIMEOUT, SCREEN, DesktopSession, _wait_until, children, start_app
+from support.desktop import DEFAULT_TIMEOUT, SCREEN, DesktopSession, _wait_until, descendants, start_app
+from support.quiz import TITLE, is_welcome
 
-TITLE = "Der Velmorant"
 PRAISE = (
     "Richtig! Es gibt kein Wesen, das den Badner mehr um seine Rechte beraubt hat, als der Schwabe. "
     "Darum kann man ihn zurecht als Staatsfeind Nr. 1 bezeichnen. Die Aufgabe war aber auch nicht "
@@ -39,14 +39,12 @@ class MessageBoxTest(unittest.TestCase):
         self.half_screen = int(SCREEN.split("x")[0]) // 2
 
     def open_jump_code_dialog(self):
-        self.app.wait_for_window(TITLE, where=lambda window: "Ja, klar!" in window.buttons)
+        self.app.wait_for_window(TITLE, where=is_welcome)
         self.app.key("Return")
         self.app.wait_for_window("Passworteingabe")
 
     def find_in_active_window(self, predicate):
-        pyatspi = self.app._pyatspi
-        window = next(w for w in children(self.app._accessible) if w.getState().contains(pyatspi.STATE_ACTIVE))
-        return pyatspi.findDescendant(window, predicate)
+        return next((node for node in descendants(self.app.accessible_window()) if predicate(node)), None)
 
     def test_long_text_wraps_at_half_the_screen(self):
         self.open_jump_code_dialog()

@@ -3,7 +3,8 @@
 
 import unittest
 
-from desktop import DesktopSession, children, start_app
+from support.desktop import DesktopSession, descendants, start_app
+from support.quiz import TITLE, is_welcome
 
 # Question 6's check boxes, 97 x 17 each, 16 px apart; question 3's radio buttons as designed.
 CASES = [
@@ -47,15 +48,14 @@ class OptionRectanglesTest(unittest.TestCase):
         for code, title, role, options in CASES:
             with self.subTest(title):
                 app = start_app(self, session)
-                app.wait_for_window("Der Velmorant", where=lambda window: "Ja, klar!" in window.buttons)
+                app.wait_for_window(TITLE, where=is_welcome)
                 app.key("Return")
                 app.wait_for_window("Passworteingabe")
                 app.type(code)
                 app.key("Return")
                 app.wait_for_window(title)
                 pyatspi = app._pyatspi
-                window = next(w for w in children(app._accessible) if w.getState().contains(pyatspi.STATE_ACTIVE))
-                found = pyatspi.findAllDescendants(window, lambda node: node.getRoleName() == role)
+                found = [node for node in descendants(app.accessible_window()) if node.getRoleName() == role]
                 boxes = {}
                 for node in found:
                     box = node.get_extents(pyatspi.Atspi.CoordType.SCREEN)

@@ -22,27 +22,30 @@ import re
 import sys
 import unittest
 
-from desktop import DesktopError, children, empty_workdir, start_app
-from orca import OrcaSession
-from test_full_pass import (
+from support.desktop import DesktopError, descendants, empty_workdir, start_app
+from support.orca import OrcaSession
+from support.quiz import (
+    CONGRATULATIONS,
     FULL_PASS,
+    INFO,
     JUMP_CODE_DIALOG,
     JUMP_CODES,
     LAST_QUESTION,
+    MEMBERSHIP,
+    NAME_ENTRY,
     NEAR_MISS,
+    SHEET,
     TITLE,
     VERDICT,
-    QuizSteps,
     caption,
+    is_welcome,
 )
+from support.steps import QuizSteps
 
 session = None
 
-CONGRATULATIONS = "SIE SIND JETZT BADISCHER STAATSBÜRGER"
-NAME_ENTRY = "Velmorant"
-CERTIFICATE = "Urkunde"
-WINDOWS = (TITLE, JUMP_CODE_DIALOG, *map(caption, range(1, 16)), CONGRATULATIONS, NAME_ENTRY, CERTIFICATE)
-WINDOWS += ("Larvinor e.V.", "Info", "Die Passwörter", "Die Antworten", "Thanx to...")
+WINDOWS = (TITLE, JUMP_CODE_DIALOG, *map(caption, range(1, 16)), CONGRATULATIONS, NAME_ENTRY, SHEET)
+WINDOWS += (MEMBERSHIP, INFO, "Die Passwörter", "Die Antworten", "Thanx to...")
 # What a listener cannot use: a role without a name, and the program's object names.
 ROLES = ("image", "label", "panel", "filler", "push button", "check box", "radio button", "text", "dialog", "alert")
 OBJECT_NAME = re.compile(r"\b(?:Label\d+|Image\d+|Btn\w+|BitBtn\d+|BB\w+|GroupBox\d+|RB\w+|CB\w+|E[A-Z][a-z]\w*|qt_\w+)\b")
@@ -210,21 +213,14 @@ class OrcaTest(QuizSteps, unittest.TestCase):
     # --- what the program shows, over the accessibility bus -------------------------
 
     def active_dialog(self, title):
-        pyatspi = self.app._pyatspi
-        for window in children(self.app._accessible):
-            if window.name == title and window.getState().contains(pyatspi.STATE_ACTIVE):
-                return window
-        self.fail(f"{title!r} is no longer the active window")
+        window = self.app.accessible_window(title)
+        if window is None:
+            self.fail(f"{title!r} is no longer the active window")
+        return window
 
     def controls(self, title, shown=False):
         """(role, name) of every control of the active dialog, in tree order; with `shown`, a
         label's own text (its text interface) in place of its name."""
-        found = []
-
-        def walk(node):
-            for child in children(node):
-                found.append((child.getRole(), own_text(child) if shown else child.name))
-                walk(child)
 
         def own_text(label):
             # A label's name is the whole text when the label starts a text that runs on into
@@ -236,8 +232,7 @@ class OrcaTest(QuizSteps, unittest.TestCase):
             except NotImplementedError:
                 return label.name
 
-        walk(self.active_dialog(title))
-        return found
+        return [(node.getRole(), own_text(node) if shown else node.name) for node in descendants(self.active_dialog(title))]
 
     def texts(self, title, roles=(), shown=False):
         """The texts of a dialog's labels (and of its controls of `roles`): as heard when the
@@ -356,6 +351,9 @@ class OrcaTest(QuizSteps, unittest.TestCase):
             self.hear("checked")
         self.app.key("Return")
 
+    def type_answer(self, number, *texts):
+        self.type_into(number, *texts)
+
     def type_into(self, number, *texts, enter=True):
         """Types into the answer field(s), each heard with its name and role, then Enter."""
         window = self.wait_for_question(number)
@@ -390,18 +388,14 @@ class OrcaTest(QuizSteps, unittest.TestCase):
         if number == 13:
             with self.subTest(advice=number):
                 self.assertTrue(in_order(ADVICE, heard), "question 13's advice")
-        if kind == "no":
-            self.app.key("Escape")  # "Nein" is the cancel button
-        elif kind == "choose":
-            self.choose(number, how[1])
-        elif kind == "tick":
-            self.tick(number, how[1])
+        if enter:
+            self.answer(number, how)
         else:
-            self.type_into(number, *how[1:], enter=enter)
+            self.type_into(number, *how[1:], enter=False)
 
     def start_run(self, code):
         """"Ja, klar!" by Enter, then the jump code, taken as a listener takes it."""
-        self.app.wait_for_window(TITLE, where=lambda window: "Ja, klar!" in window.buttons)
+        self.app.wait_for_window(TITLE, where=is_welcome)
         self.app.key("Return")
         self.app.wait_for_window(JUMP_CODE_DIALOG, where=lambda window: window.fields == [""])
         self.enter_code(code)
@@ -471,7 +465,7 @@ class OrcaTest(QuizSteps, unittest.TestCase):
     # --- the tests ----------------------------------------------------------------
 
     def test_a_whole_pass_with_the_lists_and_the_certificate(self):
-        self.window(TITLE, "Ja, klar! push button", where=lambda window: "Ja, klar!" in window.buttons)
+        self.window(TITLE, "Ja, klar! push button", where=is_welcome)
         self.app.key("Return")
         self.window(JUMP_CODE_DIALOG, "Passwort password text", where=lambda window: window.fields == [""])
         for code, title, rows in HIDDEN_LISTS:
@@ -540,20 +534,20 @@ class OrcaTest(QuizSteps, unittest.TestCase):
     def certificate(self):
         """The certificate is heard as a sentence from the name to place and date; read-title
         names it; flat review reads it whole; its close box brings the congratulations back."""
-        self.app.wait_for_window(CERTIFICATE)
+        self.app.wait_for_window(SHEET)
         name = f"{FIRST_NAME} {KEPT}"
-        labels = self.texts(CERTIFICATE)
+        labels = self.texts(SHEET)
         date = next(label for label in labels if re.fullmatch(r"[\d./-]+", label))
         items = []
         with self.subTest(certificate="read-title"):
-            items = self.until_title(CERTIFICATE)
+            items = self.until_title(SHEET)
         with self.subTest(certificate="heard"):
-            sentences = [item.split(f"{CERTIFICATE} dialog ", 1)[-1].rstrip(".") for item in items]
+            sentences = [item.split(f"{SHEET} dialog ", 1)[-1].rstrip(".") for item in items]
             sentence = next((text for text in sentences if text.startswith(name)), "")
             self.assertTrue(sentence.endswith(f"Sinsheim, den {date}"), f"one sentence from name to place and date: {items}")
             unheard = [text for text in CERTIFICATE_TEXTS if not in_order(text, sentence)]
             self.assertEqual(unheard, [], f"texts of the certificate not in {sentence!r}")
-        self.check_review(CERTIFICATE, [name, *CERTIFICATE_TEXTS, date])
+        self.check_review(SHEET, [name, *CERTIFICATE_TEXTS, date])
         self.app.close_active_window()
 
     # Fields checked word by word: the jump code that leads to the question, typed into the
@@ -572,7 +566,7 @@ class OrcaTest(QuizSteps, unittest.TestCase):
                 if index:
                     self.app.stop()
                     self.app = start_app(self, session)
-                self.app.wait_for_window(TITLE, where=lambda window: "Ja, klar!" in window.buttons)
+                self.app.wait_for_window(TITLE, where=is_welcome)
                 self.hear("Ja, klar! push button")
                 self.app.key("Return")
                 self.app.wait_for_window(JUMP_CODE_DIALOG, where=lambda window: window.fields == [""])

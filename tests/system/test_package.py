@@ -16,10 +16,10 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-import test_reward as reward
-from desktop import App, empty_workdir
-from test_reward import RewardRun, organ_midi
-from test_tune import plain_midi_defects
+from support.desktop import App, empty_workdir
+from support.quiz import TITLE, is_welcome
+from support.steps import RewardStage, RewardSteps
+from support.tunes import organ_midi, plain_midi_defects
 
 # The project's version (CMakeLists.txt), handed over by CTest.
 VERSION = os.environ.get("VELMORANT_VERSION")
@@ -89,6 +89,7 @@ def debian_build_flags(name):
 
 
 unpacked = {}  # "deb": the package file, "root": the folder it was unpacked into
+stage = RewardStage()
 
 
 def setUpModule():
@@ -103,7 +104,7 @@ def setUpModule():
     run("dpkg-deb", "-x", packages[0], root)
     unpacked.update(deb=packages[0], root=root)
     # The installed program's runs share one desktop session (a process reads one accessibility bus).
-    reward.start_module_session()
+    stage.open()
 
 
 def installed(path):
@@ -222,8 +223,8 @@ class PackageTest(unittest.TestCase):
                     self.assertRegex(command["command"], r" -D_FORTIFY_SOURCE=[23] .* -O2 ", command["file"])
 
     def test_installed_program_runs_no_then_info_then_ok(self):
-        with App(reward.session, empty_workdir(self), self.path("usr/games/velmorant")) as app:
-            welcome = app.wait_for_window("Der Velmorant", where=lambda window: "Ja, klar!" in window.buttons)
+        with App(stage.session, empty_workdir(self), self.path("usr/games/velmorant")) as app:
+            welcome = app.wait_for_window(TITLE, where=is_welcome)
             self.assertIn("Sind Sie bereit?", welcome.labels)
             app.key("alt+n")
             self.assertEqual(app.wait_for_message(), "So feige kann nur ein Schwabe sein!")
@@ -234,10 +235,11 @@ class PackageTest(unittest.TestCase):
             self.assertEqual(app.wait_exit(), 0)
 
 
-class DesktopStartTest(RewardRun):
+class DesktopStartTest(RewardSteps, unittest.TestCase):
+    stage = stage
+
     def setUp(self):
-        if "sound" not in reward.servers:
-            self.skipTest(reward.skipped["sound"])
+        self.require("sound")
 
     def test_working_folder_of_the_desktop_entry_holds_our_march_and_it_plays(self):
         entry = desktop_entry()

@@ -3,9 +3,8 @@ and message box is centred on the screen with its frame, title bar and borders i
 
 import unittest
 
-from desktop import SCREEN, DesktopSession, start_app
-
-TITLE = "Der Velmorant"
+from support.desktop import SCREEN, DesktopSession, start_app
+from support.quiz import TITLE, is_welcome
 
 session = None
 
@@ -31,7 +30,7 @@ class PlacementTest(unittest.TestCase):
 
     def test_windows_and_boxes_are_centred_with_their_frames(self):
         # The first window framed, a message box, and a window framed like the first.
-        self.assert_centred(TITLE, where=lambda window: "Ja, klar!" in window.buttons)
+        self.assert_centred(TITLE, where=is_welcome)
         self.app.key("alt+n")
         self.assert_centred(TITLE, where=lambda window: list(window.buttons) == ["OK"])
         self.app.key("Return")
@@ -40,7 +39,7 @@ class PlacementTest(unittest.TestCase):
         self.assertEqual(self.app.wait_exit(), 0)
 
     def test_jump_code_dialog_is_centred(self):
-        self.assert_centred(TITLE, where=lambda window: "Ja, klar!" in window.buttons)
+        self.assert_centred(TITLE, where=is_welcome)
         self.app.key("Return")
         self.assert_centred("Passworteingabe")
 

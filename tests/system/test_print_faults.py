@@ -4,7 +4,7 @@ program answers all the while, the sheet is drawn before any job can exist, and 
 late: after the service is back, each "Drucken" makes exactly one page. A job the service holds
 when the program ends, by its window or by a signal, is cancelled: none of ours is left. SIGTERM,
 SIGINT and SIGHUP end the program as closing its main window does. A print service that is not
-there is named as such. The run to the certificate is the one of test_reward."""
+there is named as such. The run to the certificate is the reward tests' one (support.steps)."""
 
 import os
 import selectors
@@ -17,8 +17,11 @@ import threading
 import time
 import unittest
 
-import test_reward as reward
-from stall import StallMeter
+from support.desktop import App, descendants, empty_workdir
+from support.quiz import JUMP_CODE_DIALOG, SHEET, TITLE, is_welcome
+from support.servers import run_script
+from support.stall import StallMeter
+from support.steps import RewardStage, RewardSteps
 
 NOT_ANSWERING = "Der Druckdienst antwortet nicht. Bitte versuchen Sie es später noch einmal."
 # The window never stops answering for longer while the print service hangs (the program gives a
@@ -92,28 +95,21 @@ class StopAtTheDocument:
             sock.close()
 
 
+stage = RewardStage()
+
+
 def setUpModule():
-    reward.setUpModule()  # the desktop session and the private servers of the reward tests
+    stage.open(printing=True)
 
 
-class PrintFaultTest(unittest.TestCase):
-    start = reward.RewardTest.start
-    wait_for_congratulations = reward.RewardTest.wait_for_congratulations
-    enter_name = reward.RewardTest.enter_name
-    wait_for_sheet = reward.RewardTest.wait_for_sheet
-    end_run = reward.RewardTest.end_run
-    assert_no_box_follows = reward.RewardTest.assert_no_box_follows
-    pdfs = reward.RewardTest.pdfs
-    wait_for_pdfs = reward.RewardTest.wait_for_pdfs
-    cups = reward.RewardTest.cups
+class PrintFaultTest(RewardSteps, unittest.TestCase):
+    stage = stage
 
     def setUp(self):
-        if "print" not in reward.servers:
-            self.skipTest(reward.skipped["print"])
+        self.require("print")
 
     def print_server(self, command):
-        folder = os.path.dirname(reward.servers["print"]["CUPS_SERVER"])
-        reward.run(os.path.join(reward.SOURCE_DIR, "scripts", "print-server"), command, folder, check=True)
+        run_script("print-server", command, stage.settings("print")["DIR"], check=True)
 
     def jobs(self):
         """Every job the print service knows, completed ones too."""
@@ -128,15 +124,6 @@ class PrintFaultTest(unittest.TestCase):
         self.wait_for_congratulations()
         self.app.key("alt+u")
         self.enter_name("Erika", "Mustermann")
-
-    def again_from_the_sheet(self):
-        """Closes the sheet and prints once more from the congratulations."""
-        self.app.close_active_window()
-        self.wait_for_congratulations()
-        self.app.key("alt+u")
-        self.app.wait_for_window(reward.NAME_ENTRY, where=lambda window: window.fields == ["Erika", "Mustermann"])
-        self.app.key("alt+d")
-        self.wait_for_sheet("Erika Mustermann")
 
     def test_hung_service_is_an_error_box_and_nothing_prints_late(self):
         before, jobs_before = self.pdfs(), self.jobs()
@@ -160,7 +147,7 @@ class PrintFaultTest(unittest.TestCase):
         self.assertEqual(self.jobs(), jobs_before)
         self.assertEqual(self.pdfs(), before)
         self.again_from_the_sheet()
-        self.assert_no_box_follows(reward.SHEET)
+        self.assert_no_box_follows(SHEET)
         self.app.close_active_window()
         self.end_run()
         self.assertEqual(len(self.wait_for_pdfs(len(before) + 1)), len(before) + 1)  # one page, once
@@ -208,7 +195,7 @@ class PrintFaultTest(unittest.TestCase):
                 folder = tempfile.mkdtemp(prefix="velmorant-proxy-")
                 self.addCleanup(subprocess.run, ["rm", "-rf", folder])
                 proxy = StopAtTheDocument(
-                    reward.servers["print"]["CUPS_SERVER"],
+                    stage.settings("print")["CUPS_SERVER"],
                     os.path.join(folder, "cups.sock"),
                     lambda: self.print_server("pause"),
                 )
@@ -239,13 +226,13 @@ class PrintFaultTest(unittest.TestCase):
                 self.assertFalse([name for name in os.listdir(self.workdir) if name.startswith("core")])
 
     def start_to_the_jump_codes(self):
-        self.workdir = reward.empty_workdir(self)
-        self.app = reward.App(reward.ProgramSession(reward.session, {}), self.workdir)
+        self.workdir = empty_workdir(self)
+        self.app = App(stage.session, self.workdir)
         self.addCleanup(self.app.stop)
         self.app.start()
-        self.app.wait_for_window(reward.TITLE, where=lambda window: "Ja, klar!" in window.buttons)
+        self.app.wait_for_window(TITLE, where=is_welcome)
         self.app.key("Return")
-        self.app.wait_for_window("Passworteingabe", where=lambda window: window.fields == [""])
+        self.app.wait_for_window(JUMP_CODE_DIALOG, where=lambda window: window.fields == [""])
 
     def test_a_print_service_that_is_not_there_is_named(self):
         before = self.pdfs()
@@ -264,17 +251,13 @@ class PrintFaultTest(unittest.TestCase):
         from PIL import Image
 
         pyatspi = self.app._pyatspi
-        window = next(w for w in self.app._accessible if w is not None and w.name == reward.SHEET)
-        label = pyatspi.findDescendant(
-            window, lambda node: node.getRole() == pyatspi.ROLE_LABEL and node.name.startswith(text)
+        window = self.app.accessible_window(SHEET, active=False)
+        label = next(
+            node for node in descendants(window) if node.getRole() == pyatspi.ROLE_LABEL and node.name.startswith(text)
         )
         box = label.get_extents(pyatspi.Atspi.CoordType.SCREEN)
         with tempfile.TemporaryDirectory() as folder:
-            shot = os.path.join(folder, "screen.png")
-            subprocess.run(
-                ["import", "-window", "root", shot], env=self.app.session.env, check=True, timeout=30
-            )
-            with Image.open(shot) as screen:
+            with Image.open(self.app.session.shoot(os.path.join(folder, "screen.png"))) as screen:
                 return screen.convert("RGB").crop((box.x, box.y, box.x + box.width, box.y + box.height))
 
 

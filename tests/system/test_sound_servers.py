@@ -11,29 +11,28 @@ import sys
 import time
 import unittest
 
-import test_reward as reward
-from test_reward import RewardRun
-from test_tune import built_march
+from support.servers import alsa_to
+from support.steps import RewardStage, RewardSteps
+from support.tunes import built_march
 
 CANNOT_PLAY = "Die Musik kann nicht abgespielt werden, weil "
 # An error box must come well before the ~30 s a hanging sound server keeps a client waiting.
 ERROR_BOX_WITHIN = 10
 
 
+stage = RewardStage()
+
+
 def setUpModule():
-    reward.start_module_session("pipewire")
+    stage.open(sound=("pipewire",))
 
 
-def alsa_to(server):
-    """An ALSA configuration whose default device is the PulseAudio protocol at `server`."""
-    return f'pcm.!default {{ type pulse server "{server}" }}\nctl.!default {{ type pulse server "{server}" }}\n'
+class SoundServerTest(RewardSteps, unittest.TestCase):
+    stage = stage
 
-
-class SoundServerTest(RewardRun):
     def setUp(self):
-        if "sound" not in reward.servers:
-            self.skipTest(reward.skipped["sound"])
-        self.server = reward.servers["sound"]
+        self.require("sound")
+        self.server = stage.settings("sound")
 
     def assert_error_box(self, cause):
         """The error box names `cause` soon after the congratulations were called, and the dialog

@@ -7,8 +7,8 @@ import threading
 import time
 import unittest
 
-from desktop import DesktopSession, start_app
-from stall import StallMeter
+from support.desktop import DesktopSession, start_app
+from support.stall import StallMeter
 
 session = None
 

@@ -11,7 +11,9 @@ import unittest
 
 from PIL import Image, ImageChops
 
-from desktop import App, DesktopSession, empty_workdir
+from support.desktop import App, DesktopSession, empty_workdir
+from support.processes import with_asan_options
+from support.quiz import TITLE, is_welcome
 
 BINARY = os.environ.get("VELMORANT_BIN")
 SESSION_NEEDED = "Der Velmorant braucht eine grafische Sitzung (X11 oder Wayland) und findet keine."
@@ -43,7 +45,7 @@ def without_display(test, **settings):
     test.addCleanup(os.rmdir, runtime)
     env["XDG_RUNTIME_DIR"] = runtime
     # The sanitizers switch core dumps off for their own reasons; a crash here is to leave one.
-    env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"), "disable_coredump=0")))
+    env = with_asan_options(env, "disable_coredump=0")
     for key, value in settings.items():
         if value is None:
             env.pop(key, None)
@@ -121,7 +123,7 @@ class QtOptionsTest(unittest.TestCase):
         app = App(session, empty_workdir(self), command=command)
         self.addCleanup(app.stop)
         app.start()
-        app.wait_for_window("Der Velmorant", where=lambda window: "Ja, klar!" in window.buttons)
+        app.wait_for_window(TITLE, where=is_welcome)
         # Shot until two shots in a row agree: the window has finished painting.
         previous = None
         for attempt in range(20):

@@ -19,11 +19,11 @@ does differently:
 import os
 import unittest
 
-from desktop import start_app
-from test_full_pass import JUMP_CODES, TITLE, QuizSteps
-from wayland import WaylandSession
+from support.desktop import start_app
+from support.quiz import INFO, JUMP_CODE_DIALOG, JUMP_CODES, TITLE, is_welcome
+from support.steps import QuizSteps
+from support.wayland import WaylandSession
 
-JUMP_CODE_DIALOG = "Passworteingabe"
 WRONG_CODE = "Falsches Passwort!"
 
 session = None
@@ -34,10 +34,6 @@ def setUpModule():
         raise unittest.SkipTest("the Wayland session needs root to run sway and the program as nobody")
     global session
     session = unittest.enterModuleContext(WaylandSession())
-
-
-def is_welcome(window):
-    return "Ja, klar!" in window.buttons
 
 
 class WaylandTest(QuizSteps, unittest.TestCase):
@@ -89,7 +85,7 @@ class WaylandTest(QuizSteps, unittest.TestCase):
         self.app.wait_for_window(JUMP_CODE_DIALOG, where=lambda window: window.focus == "Abbrechen")
         self.app.key("Return")  # presses the focused "Abbrechen": the run ends
         # At the end of a run the info dialog's close box ends the program too.
-        self.app.wait_for_window("Info")
+        self.app.wait_for_window(INFO)
         self.app.close_active_window()
         self.assertEqual(self.app.wait_exit(), 0)
 

@@ -24,7 +24,8 @@ import struct
 import subprocess
 import tempfile
 
-from desktop import BUS_TOOLS, DEFAULT_TIMEOUT, DesktopError, Session, _wait_until
+from .desktop import BUS_TOOLS, DEFAULT_TIMEOUT, DesktopError, Session, _wait_until
+from .processes import NO_LEAK_CHECK, with_asan_options
 
 SCREEN = (1280, 1024)
 
@@ -57,9 +58,7 @@ class WaylandSession(Session):
     def program_env(self):
         """Qt's Wayland platform leaves its clipboard and protocol objects behind at exit, below
         any code of ours; leaks of our own are looked for in the X sessions and by the monkey."""
-        env = super().program_env()
-        env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"), "detect_leaks=0")))
-        return env
+        return with_asan_options(super().program_env(), NO_LEAK_CHECK)
 
     def _start_display(self):
         config = os.path.join(self.root, "sway.conf")

@@ -31,7 +31,8 @@ import tempfile
 import threading
 import tty
 
-from desktop import DesktopError, DesktopSession, _wait_until
+from .desktop import DesktopError, DesktopSession, _wait_until
+from .processes import NO_LEAK_CHECK, with_asan_options
 
 # What Orca says when it has started and listens to the desktop.
 _READY = "Screen reader on."
@@ -195,9 +196,7 @@ class OrcaSession(DesktopSession):
         """With a screen reader listening, Qt hands every key to it first and keeps a copy of
         the events that it answered late, below any code of ours; leaks of our own are looked
         for in the sessions without one."""
-        env = super().program_env()
-        env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"), "detect_leaks=0")))
-        return env
+        return with_asan_options(super().program_env(), NO_LEAK_CHECK)
 
     def _copy_terminal_to(self, path):
         """A pseudo-terminal whose output is copied to `path` as it comes; returns its name.

@@ -23,11 +23,11 @@ import os
 import shutil
 import socket
 import struct
-import subprocess
 import time
 
-from desktop import BUS_TOOLS, DesktopError, DesktopSession, Session, _wait_until
-from wayland import VirtualKeyboard, _nobody
+from .desktop import BUS_TOOLS, DesktopError, DesktopSession, Session, _wait_until
+from .processes import NO_LEAK_CHECK, with_asan_options
+from .wayland import VirtualKeyboard, _nobody
 
 SCREEN = (1280, 1024)
 
@@ -65,10 +65,7 @@ class _X11Manager(DesktopSession):
 
     def _manager_running(self):
         """Whether a window manager announces itself on the root window (EWMH)."""
-        result = subprocess.run(
-            ["xprop", "-root", "-notype", "_NET_SUPPORTING_WM_CHECK"], env=self.env, capture_output=True, text=True
-        )
-        return "window id" in result.stdout
+        return bool(self.x_property(self._x().screen().root, "_NET_SUPPORTING_WM_CHECK"))
 
     def _close(self, window):
         """The EWMH close request, as a pager or a close box sends it."""
@@ -88,7 +85,7 @@ class MutterX11Session(_X11Manager):
     """GNOME's window manager on X11."""
 
     name = "mutter"
-    required_tools = ("mutter", "Xvfb", "setxkbmap", "xdotool", "xprop", *BUS_TOOLS)
+    required_tools = ("mutter", "Xvfb", "setxkbmap", "xdotool", *BUS_TOOLS)
     manager_command = ["mutter", "--x11", "--replace", "--sm-disable"]
 
 
@@ -96,7 +93,7 @@ class KWinX11Session(_X11Manager):
     """KDE's window manager on X11."""
 
     name = "kwin"
-    required_tools = ("kwin_x11", "Xvfb", "setxkbmap", "xdotool", "xprop", *BUS_TOOLS)
+    required_tools = ("kwin_x11", "Xvfb", "setxkbmap", "xdotool", *BUS_TOOLS)
     manager_command = ["kwin_x11", "--replace"]
 
 
@@ -108,9 +105,7 @@ class _WaylandCompositor(Session):
     def program_env(self):
         """Qt's Wayland platform leaves protocol objects behind at exit, below any code of ours
         (see wayland.WaylandSession)."""
-        env = super().program_env()
-        env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"), "detect_leaks=0")))
-        return env
+        return with_asan_options(super().program_env(), NO_LEAK_CHECK)
 
     def _start_display(self):
         if self.user_id is not None and os.geteuid() != 0:

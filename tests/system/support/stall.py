@@ -21,10 +21,11 @@ off each stretch what the bus and the probe waited, and the longer of the progra
 waits (both are woken at once when the program resumes, and wait side by side). What remains is
 the program's own: its work and its waits for others, such as a hung server.
 
-Run as a script, this file is that probe: `stall.py BUS_ADDRESS PID PAUSE BUS_PID` prints "ready"
-and then, one a line, the monotonic time of each answer from the program with process id PID, and
-the seconds that the bus's (BUS_PID) and the probe's threads, the program's main thread and its
-D-Bus thread have waited for a CPU so far; it asks again PAUSE seconds after each answer.
+Run as a module, this file is that probe: `python3 -m support.stall BUS_ADDRESS PID PAUSE
+BUS_PID` prints "ready" and then, one a line, the monotonic time of each answer from the program
+with process id PID, and the seconds that the bus's (BUS_PID) and the probe's threads, the
+program's main thread and its D-Bus thread have waited for a CPU so far; it asks again PAUSE
+seconds after each answer.
 """
 
 import os
@@ -33,6 +34,8 @@ import sys
 import threading
 import time
 
+from .processes import children_of
+
 # Between an answer and the next question: resolution enough for bounds of a tenth of a second.
 # Every question costs the program, the bus and the probe some CPU; a meter that watches for
 # stalls of seconds for a long time asks less often.
@@ -40,19 +43,6 @@ PROBE_PAUSE = 0.005
 START_TIMEOUT = 10.0
 # After the measured block, how long to wait for the answer that ends a stall still going on.
 SETTLE_TIMEOUT = 5.0
-
-
-def _children(parent):
-    """The ids of the processes that `parent` started, from /proc."""
-    found = []
-    for entry in os.listdir("/proc"):
-        try:
-            with open(f"/proc/{entry}/stat") as stat:
-                if int(stat.read().rsplit(")", 1)[1].split()[1]) == parent:
-                    found.append(int(entry))
-        except (OSError, ValueError, IndexError):
-            continue
-    return found
 
 
 def program_bus_threads(pid):
@@ -104,17 +94,19 @@ class StallMeter:
         self._probe = subprocess.Popen(
             [
                 sys.executable,
-                os.path.abspath(__file__),
+                "-m",
+                __name__,
                 self._app.session.a11y_address,
                 str(self._app.process.pid),
                 str(self._pause),
-                *map(str, _children(launcher)),
+                *map(str, children_of(launcher)),
             ],
             stdin=subprocess.DEVNULL,
             stdout=subprocess.PIPE,
             stderr=subprocess.PIPE,
             text=True,
             start_new_session=True,
+            cwd=os.path.dirname(os.path.dirname(os.path.abspath(__file__))),  # where the package is found
         )
         try:
             if self._probe.stdout.readline().strip() != "ready":

@@ -18,11 +18,12 @@ bus libatspi aborts the whole Python process instead of raising.
 
 import os
 import shutil
-import signal
 import subprocess
 import tempfile
 import time
 import warnings
+
+from .processes import descends_from, stop_process_group
 
 SCREEN = "1280x1024x24"
 DEFAULT_TIMEOUT = float(os.environ.get("VELMORANT_UI_TIMEOUT", "15"))
@@ -84,27 +85,6 @@ def start_app(test, session, workdir=None):
     return app
 
 
-def _descends_from(pid, ancestor):
-    """Whether process `pid` is `ancestor` or one of its descendants."""
-    while pid > 1:
-        if pid == ancestor:
-            return True
-        try:
-            with open(f"/proc/{pid}/stat") as stat:
-                pid = int(stat.read().rsplit(")", 1)[1].split()[1])  # the parent's id
-        except (OSError, ValueError, IndexError):
-            return False
-    return False
-
-
-def window_property(env, window_id, name):
-    """An X property of a window as xprop prints it; without the value when the window lacks the
-    property or is gone, which each caller checks for what it reads."""
-    return subprocess.run(
-        ["xprop", "-id", str(window_id), name], env=env, capture_output=True, text=True, timeout=60
-    ).stdout
-
-
 def child_count(accessible):
     """How many children an accessible object has; libatspi answers -1 when the bus did not."""
     count = accessible.childCount
@@ -119,6 +99,15 @@ def children(accessible):
         child = accessible.getChildAtIndex(index)
         if child is not None:
             yield child
+
+
+def descendants(accessible, keep=None):
+    """Everything below an accessible object that is still there, depth first in tree order;
+    with `keep`, only the objects it holds for, and nothing below one it does not."""
+    for child in children(accessible):
+        if keep is None or keep(child):
+            yield child
+            yield from descendants(child, keep)
 
 
 class Session:
@@ -317,7 +306,7 @@ class DesktopSession(Session):
     """Xvfb + openbox + session D-Bus + accessibility bus in a temporary home; input as X
     events (xdotool)."""
 
-    required_tools = ("Xvfb", "setxkbmap", "openbox", "xdotool", "xprop", *BUS_TOOLS)
+    required_tools = ("Xvfb", "setxkbmap", "openbox", "xdotool", *BUS_TOOLS)
     platform = "xcb"
 
     def __init__(self, screen=SCREEN):
@@ -371,17 +360,102 @@ class DesktopSession(Session):
 
     def active_title(self):
         """The title of the window the window manager has made active, None while there is none."""
-        from Xlib import error
-
         window = self._active()
-        if window is None:
-            return None
+        return None if window is None else self.title_of(window)
+
+    # --- the X windows' state, read with the driver's own connection -------------------
+
+    def x_property(self, window, name):
+        """X property `name` of `window`: atoms as their names, 8-bit data as text, else a list
+        of numbers; None when the window lacks it or is gone."""
+        from Xlib import Xatom, error
+
         x = self._x()
         try:
-            name = window.get_full_property(x.intern_atom("_NET_WM_NAME"), x.intern_atom("UTF8_STRING"))
-            return name.value.decode() if name is not None else window.get_wm_name()
-        except error.BadWindow:  # closed since it was active
+            value = window.get_full_property(x.intern_atom(name), 0)  # 0: AnyPropertyType
+        except error.XError:
             return None
+        if value is None:
+            return None
+        if value.property_type == Xatom.ATOM:
+            return [x.get_atom_name(atom) for atom in value.value]
+        if value.format == 8:
+            return value.value.decode(errors="replace") if isinstance(value.value, bytes) else value.value
+        return list(value.value)
+
+    def focused_x_window(self):
+        """The X window with the input focus, None while there is none."""
+        focus = self._x().get_input_focus().focus
+        return None if isinstance(focus, int) else focus
+
+    def active_x_window(self):
+        """The window the window manager names active (_NET_ACTIVE_WINDOW), None while there is none."""
+        x = self._x()
+        active = self.x_property(x.screen().root, "_NET_ACTIVE_WINDOW")
+        return x.create_resource_object("window", active[0]) if active and active[0] else None
+
+    def title_of(self, window):
+        """A window's title (_NET_WM_NAME, else WM_NAME), None when it is gone."""
+        from Xlib import error
+
+        try:
+            return self.x_property(window, "_NET_WM_NAME") or window.get_wm_name()
+        except error.XError:
+            return None
+
+    def geometry_of(self, window):
+        """(x, y, width, height) of a window's inside on the screen; None when it is gone."""
+        from Xlib import error
+
+        x = self._x()
+        try:
+            size = window.get_geometry()
+            origin = x.screen().root.translate_coords(window, 0, 0)
+        except error.XError:
+            return None
+        return origin.x, origin.y, size.width, size.height
+
+    def frame_of(self, window):
+        """The outer frame (x, y, width, height) of a window, title bar and borders included, as
+        the window manager reports them (_NET_FRAME_EXTENTS)."""
+        extents = self.x_property(window, "_NET_FRAME_EXTENTS")
+        if not extents or len(extents) != 4:
+            raise DesktopError(f"the window manager reports no frame for window {window.id:#x}: {extents}")
+        left, right, top, bottom = extents
+        x, y, width, height = self.geometry_of(window)
+        return x - left, y - top, width + left + right, height + top + bottom
+
+    def windows_of(self, pid):
+        """The X windows of process `pid` (_NET_WM_PID), in the order of the window tree."""
+        from Xlib import error
+
+        found = []
+
+        def walk(window):
+            try:
+                below = window.query_tree().children
+            except error.XError:
+                return
+            for child in below:
+                if self.x_property(child, "_NET_WM_PID") == [pid]:
+                    found.append(child)
+                walk(child)
+
+        walk(self._x().screen().root)
+        return found
+
+    def viewable(self, window):
+        from Xlib import X, error
+
+        try:
+            return window.get_attributes().map_state == X.IsViewable
+        except error.XError:
+            return False
+
+    def minimised(self, window):
+        """Whether the window manager has iconified the window (WM_STATE)."""
+        state = self.x_property(window, "WM_STATE")
+        return bool(state) and state[0] == 3  # IconicState
 
     def caption_ink(self):
         """The window manager's frame around the active window: its outer width and the pixels of
@@ -425,6 +499,34 @@ class DesktopSession(Session):
     def type(self, text):
         """Types text as X key events, with the session's German layout."""
         subprocess.run(["xdotool", "type", "--delay", "20", "--", text], env=self.env, check=True)
+
+    def own_selection(self, data, selection="clipboard", timeout=DEFAULT_TIMEOUT):
+        """An xclip of ours that holds the bytes `data` as the X `selection`, returned once it
+        hands them out (it owns the selection when it has read all of them); stop it with
+        stop_process_group."""
+        holder = subprocess.Popen(
+            ["xclip", "-quiet", "-selection", selection, "-in"],
+            env=self.env,
+            stdin=subprocess.PIPE,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+            start_new_session=True,
+        )
+        holder.stdin.write(data)
+        holder.stdin.close()
+
+        def held():
+            out = subprocess.run(
+                ["xclip", "-selection", selection, "-o"], env=self.env, capture_output=True, timeout=60
+            )
+            return out.returncode == 0 and out.stdout == data
+
+        try:
+            _wait_until(held, timeout, lambda: f"xclip to own the {selection}")
+        except BaseException:
+            stop_process_group(holder)
+            raise
+        return holder
 
     def click(self, accessible):
         """A mouse click in the middle of an accessible object."""
@@ -481,7 +583,11 @@ class DesktopSession(Session):
     def shoot_active_window(self, path):
         """Saves the client area of the active window, as the X server holds it, to `path`."""
         window = _wait_until(self._active, DEFAULT_TIMEOUT, lambda: "an active window to shoot")
-        subprocess.run(["import", "-window", str(window.id), path], env=self.env, check=True)
+        return self.shoot(path, window.id)
+
+    def shoot(self, path, window="root"):
+        """Saves what the X server shows of `window` (its id; the whole screen by default) to `path`."""
+        subprocess.run(["import", "-window", str(window), path], env=self.env, check=True, timeout=60)
         return path
 
     def stop(self):
@@ -489,20 +595,6 @@ class DesktopSession(Session):
             self._display.close()
             self._display = None
         super().stop()
-
-
-def stop_process_group(process, grace=3.0):
-    """SIGTERM to the process group we created for `process`, SIGKILL if it lingers."""
-    for sig, wait in ((signal.SIGTERM, grace), (signal.SIGKILL, 5.0)):
-        try:
-            os.killpg(process.pid, sig)
-        except ProcessLookupError:
-            pass
-        try:
-            process.wait(wait)
-            return
-        except subprocess.TimeoutExpired:
-            continue
 
 
 class Window:
@@ -595,7 +687,7 @@ class App:
         for index in range(desktop.childCount):
             app = desktop.getChildAtIndex(index)
             try:
-                if app is not None and _descends_from(app.get_process_id(), self.process.pid):
+                if app is not None and descends_from(app.get_process_id(), self.process.pid):
                     return app
             except Exception:  # an application that went away meanwhile
                 continue
@@ -647,7 +739,7 @@ class App:
             return None
         snapshot = Window(window.name, window.getRoleName(), states.contains(pyatspi.STATE_ACTIVE))
 
-        def walk(node):
+        for node in descendants(window):
             role = node.getRole()
             states = node.getState()
             if role == pyatspi.ROLE_LABEL:
@@ -661,38 +753,29 @@ class App:
                 snapshot.fields.append(node.get_text(0, -1) or "*" * node.get_character_count())
             if states.contains(pyatspi.STATE_FOCUSED) and role != pyatspi.ROLE_PANEL:
                 snapshot.focus = node.name or node.getRoleName()
-            for child in children(node):
-                walk(child)
-
-        for child in children(window):
-            walk(child)
         return snapshot
 
     def active_window(self):
         """A snapshot of the program's active window on screen; only that one is read."""
+        return self._read(lambda: (window := self.accessible_window()) and self._snapshot(window))
 
-        def read():
-            active = self._pyatspi.STATE_ACTIVE
-            window = next((window for window in children(self._accessible) if window.getState().contains(active)), None)
-            return window and self._snapshot(window)
-
-        return self._read(read)
+    def accessible_window(self, title=None, active=True):
+        """The program's window titled `title` (any title if None) that is active (or, with
+        `active` false, whichever), as an accessible object; None without one."""
+        for window in children(self._accessible):
+            if (title is None or window.name == title) and (
+                not active or window.getState().contains(self._pyatspi.STATE_ACTIVE)
+            ):
+                return window
+        return None
 
     def focused_frame(self):
         """The outer frame (x, y, width, height) of the X window with the keyboard focus, title
-        bar and borders included, as the window manager reports them (_NET_FRAME_EXTENTS)."""
-        env = self.session.env
-        window = subprocess.run(["xdotool", "getwindowfocus"], env=env, capture_output=True, text=True, check=True)
-        window_id = window.stdout.strip()
-        info = subprocess.run(["xwininfo", "-id", window_id], env=env, capture_output=True, text=True, check=True)
-        fields = dict(line.strip().split(":", 1) for line in info.stdout.splitlines() if ":" in line)
-        x, y = int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"])
-        width, height = int(fields["Width"]), int(fields["Height"])
-        extents = window_property(env, window_id, "_NET_FRAME_EXTENTS")
-        if "=" not in extents:
-            raise DesktopError(f"the window manager reports no frame for window {window_id}: {extents.strip()}")
-        left, right, top, bottom = (int(value) for value in extents.split("=", 1)[1].split(","))
-        return x - left, y - top, width + left + right, height + top + bottom
+        bar and borders included, as the window manager reports them."""
+        window = self.session.focused_x_window()
+        if window is None:
+            raise DesktopError("no window has the keyboard focus" + self._state_report())
+        return self.session.frame_of(window)
 
     def _state_report(self):
         lines = []
@@ -751,12 +834,10 @@ class App:
 
     def click(self, button):
         """Clicks the button named `button` in the active window."""
-        pyatspi = self._pyatspi
-        window = next(
-            (w for w in self._accessible if w is not None and w.getState().contains(pyatspi.STATE_ACTIVE)), None
-        )
-        found = window and pyatspi.findDescendant(
-            window, lambda node: node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == button
+        window = self.accessible_window()
+        push_button = self._pyatspi.ROLE_PUSH_BUTTON
+        found = window and next(
+            (node for node in descendants(window) if node.getRole() == push_button and node.name == button), None
         )
         if not found:
             raise DesktopError(f"no button {button!r} in the active window" + self._state_report())
