@@ -190,6 +190,7 @@ void Edit::edit(qsizetype start, qsizetype end, const QString& insertion, Step::
 
 void Edit::replace(qsizetype start, qsizetype end, const QString& insertion) {
     const QString removed = text_.mid(start, end - start);
+    const qsizetype before = cursor_;
     text_.replace(start, end - start, insertion);
     cursor_ = anchor_ = start + insertion.size();
     // The stretch on view stays where it is in the text around it.
@@ -206,8 +207,10 @@ void Edit::replace(qsizetype start, qsizetype end, const QString& insertion) {
         QAccessibleTextInsertEvent event(this, int(start), told(insertion));
         QAccessible::updateAccessibility(&event);
     }
-    QAccessibleTextCursorEvent moved(this, int(cursor_));
-    QAccessible::updateAccessibility(&moved);
+    if (before != cursor_) {
+        QAccessibleTextCursorEvent moved(this, int(cursor_));
+        QAccessible::updateAccessibility(&moved);
+    }
     relayout();
     update();
     restartBlink();
@@ -296,23 +299,24 @@ QString Edit::selectedText() const {
 
 void Edit::setSelection(int start, int length) {
     const qsizetype from = std::clamp<qsizetype>(start, 0, text_.size());
-    moveCaret(from, false);
-    moveCaret(from + length, true);
+    select(from, from + length);
 }
 
 void Edit::selectAll() {
-    moveCaret(0, false);
-    moveCaret(text_.size(), true);
+    select(0, text_.size());
 }
 
-void Edit::moveCaret(qsizetype position, bool select) {
-    position = std::clamp<qsizetype>(position, 0, text_.size());
+void Edit::moveCaret(qsizetype position, bool extend) {
+    select(extend ? anchor_ : position, position);
+}
+
+void Edit::select(qsizetype anchor, qsizetype cursor) {
+    const qsizetype length = text_.size();
     merging_ = false;
     const bool hadSelection = hasSelectedText();
     const qsizetype before = cursor_;
-    cursor_ = position;
-    if (!select)
-        anchor_ = position;
+    anchor_ = std::clamp<qsizetype>(anchor, 0, length);
+    cursor_ = std::clamp<qsizetype>(cursor, 0, length);
     if (hadSelection || hasSelectedText()) {
         QAccessibleTextSelectionEvent selection(this, selectionStart(), selectionEnd());
         selection.setCursorPosition(int(cursor_));
@@ -360,8 +364,7 @@ void Edit::selectWordAt(qsizetype position) {
     qsizetype end = wordStep(start, true);
     while (end > position && end > start && text_.at(end - 1).isSpace())
         --end;
-    moveCaret(start, false);
-    moveCaret(end, true);
+    select(start, end);
 }
 
 void Edit::cut() {

@@ -139,7 +139,9 @@ private:
     QString fitted(qsizetype start, qsizetype end, const QString& insertion);
     void refuse();
 
-    void moveCaret(qsizetype position, bool select);
+    void moveCaret(qsizetype position, bool extend);
+    // The caret to `cursor`, the selection from `anchor` to it.
+    void select(qsizetype anchor, qsizetype cursor);
     qsizetype nextCharacter(qsizetype from) const;
     qsizetype previousCharacter(qsizetype from) const;
     qsizetype wordStep(qsizetype from, bool forward) const;
