@@ -166,9 +166,13 @@ void Edit::setPasswordChar(bool masked) {
 
 void Edit::edit(qsizetype start, qsizetype end, const QString& insertion, Step::Kind kind) {
     const QString fitting = fitted(start, end, insertion);
-    if (start == end && fitting.isEmpty())
-        return;
     Step step{kind, start, text_.mid(start, end - start), fitting};
+    // Nothing to take back: the caret only moves past what is there.
+    if (step.removed == fitting) {
+        if (!fitting.isEmpty())
+            moveCaret(start + fitting.size(), false);
+        return;
+    }
     history_.resize(done_);
     Step* last = done_ ? &history_.back() : nullptr;
     const bool joins = merging_ && last && last->kind == kind && kind != Step::Other;
@@ -194,10 +198,12 @@ void Edit::replace(qsizetype start, qsizetype end, const QString& insertion) {
     text_.replace(start, end - start, insertion);
     cursor_ = anchor_ = start + insertion.size();
     // The stretch on view stays where it is in the text around it.
-    if (end <= shownStart_)
-        shownStart_ += insertion.size() - removed.size();
-    else if (start < shownStart_)
-        shownStart_ = start;
+    for (qsizetype* kept : {&shownStart_, &leftEdge_}) {
+        if (end <= *kept)
+            *kept += insertion.size() - removed.size();
+        else if (start < *kept)
+            *kept = start;
+    }
     const auto told = [this](const QString& text) { return masked_ ? QString(text.size(), u'*') : text; };
     if (!removed.isEmpty()) {
         QAccessibleTextRemoveEvent event(this, int(start), told(removed));
@@ -421,7 +427,7 @@ void Edit::relayout() {
         start = characterAround(text_, std::clamp<qsizetype>(cursor_ - reach, 0, length - 2 * reach)).first;
     }
     const qsizetype end = characterAround(text_, std::min(length, start + 2 * reach)).first;
-    const bool moved = start != shownStart_;
+    const qsizetype movedFrom = shownStart_;
     shownStart_ = start;
     shownEnd_ = end;
 
@@ -453,13 +459,17 @@ void Edit::relayout() {
     // of a text wider than the field.
     const int width = lineRect().width();
     const int caret = qRound(line.cursorToX(preeditAt + preeditCursor_));
-    const int leftBearing = std::max(0, -metrics.minLeftBearing());
-    const int rightBearing = std::max(0, -metrics.minRightBearing());
-    const int used = qRound(line.naturalTextWidth()) + 1 + leftBearing + rightBearing;
-    if (moved)
-        hscroll_ = caret - caretX_;
-    if (start == 0 && end == length && leftBearing + used <= width)
-        hscroll_ = -leftBearing;
+    const int used = qRound(line.naturalTextWidth()) + 1;
+    // A stretch laid out anew keeps the text on view where it was, as one long line would; far
+    // away, the view comes from the side the caret went to.
+    if (start != movedFrom) {
+        if (leftEdge_ >= start && leftEdge_ <= end)
+            hscroll_ = qRound(line.cursorToX(int(leftEdge_ - start))) + leftEdgeOffset_;
+        else
+            hscroll_ = start > movedFrom ? caret - width + 1 : caret;
+    }
+    if (start == 0 && end == length && used <= width)
+        hscroll_ = 0;
     else if (caret - hscroll_ >= width)
         hscroll_ = caret - width + 1;
     else if (caret - hscroll_ < 0 && hscroll_ < used)
@@ -468,7 +478,9 @@ void Edit::relayout() {
         hscroll_ = used - width + 1;
     else
         hscroll_ = std::max(0, hscroll_);
-    caretX_ = caret - hscroll_;
+    const int edge = line.xToCursor(hscroll_, QTextLine::CursorOnCharacter);
+    leftEdge_ = start + edge;
+    leftEdgeOffset_ = hscroll_ - qRound(line.cursorToX(edge));
 }
 
 QRect Edit::caretRect() const {

@@ -175,7 +175,10 @@ private:
     qsizetype shownStart_ = 0;
     qsizetype shownEnd_ = 0;
     int hscroll_ = 0;
-    int caretX_ = 0; // where the caret was on view, to keep it there when the stretch moves
+    // The character at the view's left edge, and how far the view is scrolled past its start: to
+    // keep the view where it is when the stretch moves.
+    qsizetype leftEdge_ = 0;
+    int leftEdgeOffset_ = 0;
     int lineHeight_ = 0;
 
     bool masked_ = false;
