@@ -743,6 +743,25 @@ private Q_SLOTS:
         }
     }
 
+    // Walking the caret through a huge text scrolls the view a character at a time, as in a
+    // short text: no jump where the stretch laid out moves on.
+    void viewScrollsSmoothlyThroughAHugeText() {
+        const QString huge = longText(1000000);
+        edit_->setFieldText(huge);
+        edit_->setCursorPosition(500000);
+        const int widest = QFontMetrics(edit_->font()).maxWidth();
+        for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right}) {
+            int last = edit_->caretRect().x();
+            for (int step = 0; step < 2500; ++step) {
+                QTest::keyClick(edit_, key);
+                const int x = edit_->caretRect().x();
+                QVERIFY2(std::abs(x - last) <= widest,
+                         qPrintable(u"key %1, step %2: from %3 to %4"_s.arg(key).arg(step).arg(last).arg(x)));
+                last = x;
+            }
+        }
+    }
+
     // The caret blinks, and each blink repaints its rectangle only.
     void caretBlinksInItsRectangle() {
         edit_->setFieldText(longText(200000));
