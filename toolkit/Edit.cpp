@@ -204,7 +204,6 @@ void Edit::replace(qsizetype start, qsizetype end, const QString& insertion) {
         else if (start < *kept)
             *kept = start;
     }
-    const auto told = [this](const QString& text) { return masked_ ? QString(text.size(), u'*') : text; };
     if (!removed.isEmpty()) {
         QAccessibleTextRemoveEvent event(this, int(start), told(removed));
         QAccessible::updateAccessibility(&event);
@@ -213,13 +212,7 @@ void Edit::replace(qsizetype start, qsizetype end, const QString& insertion) {
         QAccessibleTextInsertEvent event(this, int(start), told(insertion));
         QAccessible::updateAccessibility(&event);
     }
-    if (before != cursor_) {
-        QAccessibleTextCursorEvent moved(this, int(cursor_));
-        QAccessible::updateAccessibility(&moved);
-    }
-    relayout();
-    update();
-    restartBlink();
+    showCaret(before);
     if (removed != insertion)
         runHandler(change_);
 }
@@ -233,13 +226,16 @@ void Edit::replaceAll(const QString& text) {
     history_.clear();
     done_ = 0;
     merging_ = false;
-    const auto told = [this](const QString& text) { return masked_ ? QString(text.size(), u'*') : text; };
     QAccessibleTextUpdateEvent event(this, 0, told(before), told(text_));
     QAccessible::updateAccessibility(&event);
     relayout();
     update();
     restartBlink();
     runHandler(change_);
+}
+
+QString Edit::told(const QString& text) const {
+    return masked_ ? QString(text.size(), u'*') : text;
 }
 
 void Edit::erase(qsizetype to) {
@@ -328,6 +324,10 @@ void Edit::select(qsizetype anchor, qsizetype cursor) {
         selection.setCursorPosition(int(cursor_));
         QAccessible::updateAccessibility(&selection);
     }
+    showCaret(before);
+}
+
+void Edit::showCaret(qsizetype before) {
     if (before != cursor_) {
         QAccessibleTextCursorEvent moved(this, int(cursor_));
         QAccessible::updateAccessibility(&moved);

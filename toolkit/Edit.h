@@ -139,6 +139,10 @@ private:
     QString fitted(qsizetype start, qsizetype end, const QString& insertion);
     void refuse();
 
+    // What a screen reader is told of `text`: a masked field tells only its length.
+    QString told(const QString& text) const;
+    // After the caret moved from `before` (or stayed): tells a screen reader, and shows it.
+    void showCaret(qsizetype before);
     void moveCaret(qsizetype position, bool extend);
     // The caret to `cursor`, the selection from `anchor` to it.
     void select(qsizetype anchor, qsizetype cursor);

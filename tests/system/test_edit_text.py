@@ -177,7 +177,8 @@ class EditTextTest(unittest.TestCase):
         for field, text in zip(self.fields(), names):
             self.assert_every_question_answered(field, text)
 
-    def test_a_key_after_a_megabyte_paste_is_answered(self):
+    def paste_a_megabyte(self):
+        """Question 4's answer field with a megabyte pasted into it: (field, its text, the megabyte)."""
         self.start_run("Wiesenhang")
         self.app.key("Return")
         self.app.wait_for_window("Frage 4 von 15")
@@ -186,6 +187,10 @@ class EditTextTest(unittest.TestCase):
         text = field.queryText()
         self.paste(megabyte)
         _wait_until(lambda: text.characterCount == len(megabyte), PASTE_TIMEOUT, lambda: "the paste")
+        return field, text, megabyte
+
+    def test_a_key_after_a_megabyte_paste_is_answered(self):
+        _field, text, megabyte = self.paste_a_megabyte()
         self.app.key("x")
         _wait_until(lambda: text.characterCount == len(megabyte) + 1, PASTE_TIMEOUT, lambda: "the key after it")
         length = text.characterCount
@@ -222,14 +227,7 @@ class EditTextTest(unittest.TestCase):
     def test_the_caret_is_on_view_after_a_megabyte_paste(self):
         """The characters around the caret of a megabyte, at its end and at its start, are in the
         field, where a screen reader and a magnifier look for them."""
-        self.start_run("Wiesenhang")
-        self.app.key("Return")
-        self.app.wait_for_window("Frage 4 von 15")
-        megabyte = ("Mannheim " * 120_000)[:1_000_000]
-        (field,) = self.fields()
-        text = field.queryText()
-        self.paste(megabyte)
-        _wait_until(lambda: text.characterCount == len(megabyte), PASTE_TIMEOUT, lambda: "the paste")
+        field, text, megabyte = self.paste_a_megabyte()
         box = field.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
         for key, offset in (("End", len(megabyte) - 1), ("Home", 0)):
             self.app.key(key)

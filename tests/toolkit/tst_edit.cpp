@@ -121,29 +121,18 @@ QRect difference(const QImage& a, const QImage& b) {
     return where;
 }
 
-// Key presses that reach a widget, by their keys.
-class KeyWatch : public QObject {
+// The key presses and paints that reach a widget: their keys, and the rectangles painted.
+class EventWatch : public QObject {
 public:
-    explicit KeyWatch(QWidget* widget) { widget->installEventFilter(this); }
+    explicit EventWatch(QWidget* widget) { widget->installEventFilter(this); }
     QList<int> keys;
+    QList<QRect> rects;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::KeyPress)
             keys.append(static_cast<QKeyEvent*>(event)->key());
-        return false;
-    }
-};
-
-// Paint events that reach a widget, by their rectangles.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
-    QList<QRect> rects;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
+        else if (event->type() == QEvent::Paint)
             rects.append(static_cast<QPaintEvent*>(event)->rect());
         return false;
     }
@@ -551,7 +540,7 @@ private Q_SLOTS:
     // are its own, never a shortcut of the window.
     void windowKeysPassOn() {
         edit_->setFieldText(u"Mannheim"_s);
-        KeyWatch window(form_.get());
+        EventWatch window(form_.get());
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
             QTest::keyClick(edit_, key);
         QCOMPARE(window.keys, (QList<int>{Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}));
@@ -769,7 +758,7 @@ private Q_SLOTS:
         form_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
         QTRY_VERIFY(edit_->hasFocus());
-        PaintWatch watch(edit_);
+        EventWatch watch(edit_);
         const QRect caret = edit_->caretRect();
         QImage phases[2];
         for (QImage& phase : phases) {
@@ -816,6 +805,27 @@ private Q_SLOTS:
         QCOMPARE(edit_->cursorPosition(), 0);
         QCOMPARE(edit_->inputMethodQuery(Qt::ImSurroundingText).toString(), QString());
         QVERIFY(edit_->inputMethodQuery(Qt::ImHints).toInt() & Qt::ImhHiddenText);
+    }
+
+    // Reached by Tab or Shift+Tab, a field has its whole text selected, to be typed over; left,
+    // it keeps none selected. Clicked into, it selects nothing.
+    void focusByTabSelectsAll() {
+        auto* other = new Edit(form_.get(), {8, 40, 240, 21});
+        other->show();
+        other->setFieldText(u"Rastatt"_s);
+        edit_->setFieldText(u"Mannheim"_s);
+        QTRY_VERIFY(edit_->hasFocus());
+        QTest::keyClick(edit_, Qt::Key_Tab);
+        QTRY_VERIFY(other->hasFocus());
+        QCOMPARE(other->selectedText(), u"Rastatt"_s);
+        QTest::keyClick(other, Qt::Key_Backtab);
+        QTRY_VERIFY(edit_->hasFocus());
+        QCOMPARE(edit_->selectedText(), u"Mannheim"_s);
+        QVERIFY(!other->hasSelectedText());
+        QTest::mouseClick(other, Qt::LeftButton, {}, placeOf(other, 2));
+        QTRY_VERIFY(other->hasFocus());
+        QVERIFY(!other->hasSelectedText());
+        QCOMPARE(other->cursorPosition(), 2);
     }
 
     // The change handler runs once for each real change, typed or set, and not for the same text.
