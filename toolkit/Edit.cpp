@@ -7,9 +7,11 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleHints>
@@ -127,6 +129,7 @@ Edit::Edit(QWidget* parent, const QRect& geometry) : QWidget(parent) {
     setAttribute(Qt::WA_KeyCompression);
     setBackgroundRole(QPalette::Base);
     setCursor(Qt::IBeamCursor);
+    setAcceptDrops(true);
     layout_.setCacheEnabled(true);
     relayout();
 }
@@ -776,6 +779,23 @@ void Edit::mouseDoubleClickEvent(QMouseEvent* event) {
     selectWordAt(cursorPositionAt(event->position().toPoint()));
     tripleClickAt_ = event->position().toPoint();
     tripleClick_.start(QApplication::doubleClickInterval(), this);
+}
+
+// Text dragged here goes in where it is let go, as typed: the maximum length applies.
+void Edit::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void Edit::dragMoveEvent(QDragMoveEvent* event) {
+    moveCaret(cursorPositionAt(event->position().toPoint()), false);
+    event->acceptProposedAction();
+}
+
+void Edit::dropEvent(QDropEvent* event) {
+    moveCaret(cursorPositionAt(event->position().toPoint()), false);
+    insert(event->mimeData()->text());
+    event->acceptProposedAction();
 }
 
 // Qt's own menu of a line edit, in the texts of its translation.

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -605,6 +606,22 @@ private Q_SLOTS:
         QCOMPARE(edit_->selectedText(), u"Jörg"_s);
         QTest::mouseClick(edit_, Qt::LeftButton, {}, inSecond);
         QCOMPARE(edit_->selectedText(), text);
+    }
+
+    // Text dragged from elsewhere goes in where it is let go, cut by the maximum length.
+    void drop() {
+        edit_->setFieldText(u"Hans Jörg"_s);
+        edit_->setMaxChars(12);
+        const QPoint between = placeOf(edit_, 4);
+        QMimeData data;
+        data.setText(u" Peter Müller"_s);
+        QDragEnterEvent enter(between, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(edit_, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(between, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(edit_, &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(edit_->text(), u"Hans Pe Jörg"_s);
     }
 
     // An input method's text being composed shows at the caret and is not yet the field's; its
