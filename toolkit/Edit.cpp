@@ -651,9 +651,16 @@ void Edit::keyPressEvent(QKeyEvent* event) {
 }
 
 void Edit::inputMethodEvent(QInputMethodEvent* event) {
-    qsizetype start = selectionStart();
-    qsizetype end = selectionEnd();
-    if (!hasSelectedText() && (event->replacementStart() != 0 || event->replacementLength() != 0)) {
+    // Only text coming in replaces the selection: an input method also sends empty events, as
+    // when the focus comes back.
+    const bool input = !event->commitString().isEmpty() || event->preeditString() != preedit_ ||
+                       event->replacementLength() > 0;
+    qsizetype start = cursor_;
+    qsizetype end = cursor_;
+    if (input && hasSelectedText()) {
+        start = selectionStart();
+        end = selectionEnd();
+    } else if (event->replacementLength() > 0) {
         start = std::clamp<qsizetype>(cursor_ + event->replacementStart(), 0, text_.size());
         end = std::clamp<qsizetype>(start + event->replacementLength(), start, text_.size());
     }

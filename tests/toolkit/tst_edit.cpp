@@ -641,6 +641,16 @@ private Q_SLOTS:
         QApplication::sendEvent(edit_, &commit);
         QCOMPARE(edit_->text(), u"abü"_s);
         QCOMPARE(edit_->cursorPosition(), 3);
+        // An empty event, as an input method sends when the focus comes back, keeps a selection.
+        edit_->selectAll();
+        QInputMethodEvent nothing;
+        QApplication::sendEvent(edit_, &nothing);
+        QCOMPARE(edit_->text(), u"abü"_s);
+        QCOMPARE(edit_->selectedText(), u"abü"_s);
+        // A text composed over a selection replaces it.
+        QInputMethodEvent over(u"x"_s, {});
+        QApplication::sendEvent(edit_, &over);
+        QCOMPARE(edit_->text(), QString());
     }
 
     // A short text looks as in Qt's own line edit, whole or scrolled to the caret, selected,
