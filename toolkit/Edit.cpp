@@ -137,12 +137,13 @@ Edit::Edit(QWidget* parent, const QRect& geometry) : QWidget(parent) {
 // --- text --------------------------------------------------------------------------------------
 
 QString Edit::displayText() const {
-    if (!masked_)
-        return text_;
+    return masked_ ? QString(text_.size(), bullet()) : text_;
+}
+
+QChar Edit::bullet() const {
     QStyleOptionFrame option;
     initStyleOption(&option);
-    return QString(text_.size(),
-                   QChar(style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &option, this)));
+    return QChar(style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &option, this));
 }
 
 void Edit::setText(const QString& text) {
@@ -434,12 +435,7 @@ void Edit::relayout() {
     shownStart_ = start;
     shownEnd_ = end;
 
-    QStyleOptionFrame option;
-    initStyleOption(&option);
-    const QString shown =
-        masked_ ? QString(end - start,
-                          QChar(style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &option, this)))
-                : drawable(text_.mid(start, end - start));
+    const QString shown = masked_ ? QString(end - start, bullet()) : drawable(text_.mid(start, end - start));
     const int preeditAt = int(cursor_ - start);
     QList<QTextLayout::FormatRange> formats = preeditFormats_;
     for (QTextLayout::FormatRange& range : formats)
@@ -609,8 +605,11 @@ bool Edit::performStandardKey(QKeyEvent* event, bool perform) {
     };
     for (const auto& [key, act] : keys) {
         if (event->matches(key)) {
-            if (perform)
+            if (perform) {
                 act(*this);
+                // On X11 what is selected is the primary selection, by keys as by the mouse.
+                offerSelection();
+            }
             return true;
         }
     }

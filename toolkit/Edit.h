@@ -157,6 +157,8 @@ private:
     void offerSelection() const;
 
     void initStyleOption(QStyleOptionFrame* option) const;
+    // What a masked field shows for each code unit.
+    QChar bullet() const;
     QRect lineRect() const;
     // Where the stretch's layout is drawn from.
     QPoint origin() const;

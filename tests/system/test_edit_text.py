@@ -210,8 +210,9 @@ class EditTextTest(unittest.TestCase):
         subprocess.run(["xdotool", "mousemove", *point, *actions], env=session.env, check=True)
 
     def test_the_mouse_and_the_primary_selection(self):
-        """A double click takes the word under the mouse into X's primary selection and a middle
-        click pastes the primary selection where it points, as in any field of the desktop."""
+        """A double click takes the word under the mouse into X's primary selection, as Shift
+        with the arrow keys takes the letters it selects, and a middle click pastes the primary
+        selection where it points, as in any field of the desktop."""
         self.start_run("Wiesenhang")
         self.app.key("Return")
         self.app.wait_for_window("Frage 4 von 15")
@@ -220,6 +221,8 @@ class EditTextTest(unittest.TestCase):
         (field,) = self.fields()
         self.mouse(field, 1, "click", "--repeat", "2", "--delay", "80", "1")
         _wait_until(lambda: self.clipboard_holds("Mann", "primary"), DEFAULT_TIMEOUT, lambda: "the word selected")
+        self.app.key("End", "shift+Left", "shift+Left")
+        _wait_until(lambda: self.clipboard_holds("nn", "primary"), DEFAULT_TIMEOUT, lambda: "the letters selected")
         self.hold("heim", "primary")
         self.mouse(field, 3, "click", "2", across=0.9)  # at the right of the last letter: after it
         self.app.wait_for_window("Frage 4 von 15", where=lambda window: window.fields == ["Mannheim"])
