@@ -698,10 +698,6 @@ private Q_SLOTS:
             edit_->setSelection(0, selected);
             reference->setSelection(0, selected);
         }
-        if (qEnvironmentVariableIsSet("EDIT_DUMP")) {
-            edit_->grab().save(u"/tmp/edit-look-ours-%1.png"_s.arg(QTest::currentDataTag()));
-            reference->grab().save(u"/tmp/edit-look-qt-%1.png"_s.arg(QTest::currentDataTag()));
-        }
         QCOMPARE(edit_->grab().toImage(), reference->grab().toImage());
     }
 
