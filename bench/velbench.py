@@ -450,6 +450,9 @@ class Bench:
     def run(self):
         for index in range(self.args.runs):
             print(f"run {index + 1} of {self.args.runs}", file=sys.stderr, flush=True)
+            if self.args.paste_only:
+                self.paste_run()
+                continue
             if self.args.start_only:
                 self.start_only(self.args.baseline, "baseline")
                 self.start_only(self.args.program, "program")
@@ -587,6 +590,8 @@ def goal_verdicts(samples):
 
 def expected_figures(args, servers):
     """The figures a round must have produced: a missing one means the harness saw nothing."""
+    if args.paste_only:
+        return ["paste.key", "paste.idle"]
     figures = [f"{who}.{what}" for who in ("baseline", "program") for what in ("mapped", "painted")]
     if args.start_only:
         return figures
@@ -609,6 +614,7 @@ def main():
     parser.add_argument("--baseline", default=os.path.join(SOURCE_DIR, "build", "bench", "velmorant_baseline"))
     parser.add_argument("--transitions", type=int, default=36, help="dialogs the baseline shows in a row")
     parser.add_argument("--start-only", action="store_true", help="only the start-up figures, many rounds fast")
+    parser.add_argument("--paste-only", action="store_true", help="only the key after a megabyte paste")
     parser.add_argument("--start-pairs", type=int, default=5, help="starts alone per round besides the runs")
     args = parser.parse_args()
 

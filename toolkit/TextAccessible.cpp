@@ -87,8 +87,7 @@ public:
 
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
-        state.readOnly = edit()->isReadOnly();
-        state.editable = !edit()->isReadOnly();
+        state.editable = true;
         state.passwordEdit = masked();
         state.selectableText = true;
         return state;
@@ -170,7 +169,7 @@ public:
 
 protected:
     QString readable() const override { return edit()->text(); }
-    bool masked() const override { return edit()->echoMode() != QLineEdit::Normal; }
+    bool masked() const override { return edit()->masked(); }
 
 private:
     Edit* edit() const { return static_cast<Edit*>(widget()); }

@@ -5,6 +5,7 @@
 // the face a little).
 #include "app/UHaupt.h"
 #include "support/QuizRun.h"
+#include "toolkit/Edit.h"
 #include "toolkit/Form.h"
 #include "toolkit/MessageBox.h"
 
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QHash>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
@@ -51,7 +51,7 @@ double contrast(const QColor& a, const QColor& b) {
 QColor background(const QWidget* control, const QImage& window, QRect area) {
     if (qobject_cast<const QPushButton*>(control))
         return control->palette().color(QPalette::Button);
-    if (qobject_cast<const QLineEdit*>(control))
+    if (qobject_cast<const toolkit::Edit*>(control))
         return control->palette().color(QPalette::Base);
     const qreal ratio = window.devicePixelRatio();
     area = QRect((area.topLeft() * ratio), area.size() * ratio).intersected(window.rect());
@@ -75,7 +75,7 @@ QString textOf(const QWidget* control) {
         return label->text();
     if (auto* button = qobject_cast<const QAbstractButton*>(control))
         return button->text();
-    if (qobject_cast<const QLineEdit*>(control))
+    if (qobject_cast<const toolkit::Edit*>(control))
         return u"field "_s + control->objectName();
     return {};
 }

@@ -32,7 +32,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
-#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 #include <QToolTip>
@@ -576,7 +575,7 @@ void Controls::fonts() {
         if (qobject_cast<QLabel*>(control) && !qobject_cast<toolkit::Picture*>(control) &&
             !control->isWindow())
             unlisted << control;
-    for (QLineEdit* field : window->findChildren<QLineEdit*>())
+    for (toolkit::Edit* field : window->findChildren<toolkit::Edit*>())
         unlisted << field;
     for (const Styled& row : looks) {
         unlisted.removeOne(row.control);

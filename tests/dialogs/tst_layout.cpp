@@ -32,7 +32,6 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QIcon>
-#include <QLineEdit>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -504,9 +503,9 @@ private Q_SLOTS:
             if (!qobject_cast<toolkit::Form*>(window))
                 continue;
             for (QWidget* control : window->findChildren<QWidget*>()) {
-                const bool designed = qobject_cast<QLabel*>(control) ||
-                                      qobject_cast<QAbstractButton*>(control) ||
-                                      qobject_cast<QGroupBox*>(control) || qobject_cast<QLineEdit*>(control);
+                const bool designed =
+                    qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control) ||
+                    qobject_cast<QGroupBox*>(control) || qobject_cast<toolkit::Edit*>(control);
                 const bool listed = std::any_of(table.begin(), table.end(), [control](const Placed& row) {
                     return row.control == control;
                 });

@@ -259,7 +259,7 @@ private Q_SLOTS:
                 // Both untrimmed at once: a paste into one field rewrites the other, whose handler
                 // in turn trims the first.
                 QTest::keyClicks(dialect, u" a "_s);
-                static_cast<QLineEdit*>(standard)->insert(u"\t b \n"_s);
+                static_cast<toolkit::Edit*>(standard)->insert(u"\t b \n"_s);
                 trace.append(seen());
                 window->close();
             }}},

@@ -51,7 +51,7 @@ struct NameEdit {
     void applyTo(TFName* dialog) const {
         toolkit::Edit* field = first ? dialog->EVorname : dialog->ENachname;
         field->setFocus();
-        field->end(false);
+        field->setCursorPosition(int(field->text().size()));
         switch (kind) {
         case Type:
             FlowRobot::typeText(field, text);

@@ -113,8 +113,13 @@ class EditTextTest(unittest.TestCase):
 
     def paste(self, text):
         """Ctrl+V with `text` on the clipboard, held by an xclip of ours."""
+        self.hold(text)
+        self.app.key("ctrl+v")
+
+    def hold(self, text, selection="clipboard"):
+        """`text` in X's `selection`, held by an xclip of ours."""
         clipboard = subprocess.Popen(
-            ["xclip", "-quiet", "-selection", "clipboard", "-in"],
+            ["xclip", "-quiet", "-selection", selection, "-in"],
             stdin=subprocess.PIPE,
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
@@ -125,12 +130,11 @@ class EditTextTest(unittest.TestCase):
         clipboard.stdin.write(text.encode())
         clipboard.stdin.close()
         # xclip owns the clipboard once it has read all of it.
-        _wait_until(lambda: self.clipboard_holds(text), DEFAULT_TIMEOUT, lambda: "xclip to own the clipboard")
-        self.app.key("ctrl+v")
+        _wait_until(lambda: self.clipboard_holds(text, selection), DEFAULT_TIMEOUT, lambda: "xclip to own the clipboard")
 
-    def clipboard_holds(self, text):
+    def clipboard_holds(self, text, selection="clipboard"):
         held = subprocess.run(
-            ["xclip", "-selection", "clipboard", "-o"], env=session.env, capture_output=True, timeout=60
+            ["xclip", "-selection", selection, "-o"], env=session.env, capture_output=True, timeout=60
         )
         return held.returncode == 0 and held.stdout == text.encode()
 
@@ -170,7 +174,8 @@ class EditTextTest(unittest.TestCase):
         for field, text in zip(self.fields(), names):
             self.assert_every_question_answered(field, text)
 
-    def test_a_key_after_a_megabyte_paste_is_answered(self):
+    def paste_a_megabyte(self):
+        """Question 4's answer field with a megabyte pasted into it: (field, its text, the megabyte)."""
         self.start_run("Wiesenhang")
         self.app.key("Return")
         self.app.wait_for_window("Frage 4 von 15")
@@ -179,6 +184,10 @@ class EditTextTest(unittest.TestCase):
         text = field.queryText()
         self.paste(megabyte)
         _wait_until(lambda: text.characterCount == len(megabyte), PASTE_TIMEOUT, lambda: "the paste")
+        return field, text, megabyte
+
+    def test_a_key_after_a_megabyte_paste_is_answered(self):
+        _field, text, megabyte = self.paste_a_megabyte()
         self.app.key("x")
         _wait_until(lambda: text.characterCount == len(megabyte) + 1, PASTE_TIMEOUT, lambda: "the key after it")
         length = text.characterCount
@@ -188,6 +197,44 @@ class EditTextTest(unittest.TestCase):
             (last_word, length - len(last_word), length),
         )
         self.assertEqual(tuple(self.ask(text.getAttributeRun, length, False)[1:]), (0, length))
+
+    def mouse(self, field, offset, *actions, across=0.5):
+        """Mouse `actions` (xdotool's, e.g. "click", "1") on the character at `offset` of `field`,
+        `across` its width from its left."""
+        x, y, width, height = field.queryText().getCharacterExtents(offset, self.pyatspi.DESKTOP_COORDS)
+        self.assertGreater(width, 0, f"character {offset} on view")
+        point = [str(x + int(width * across)), str(y + height // 2)]
+        subprocess.run(["xdotool", "mousemove", *point, *actions], env=session.env, check=True)
+
+    def test_the_mouse_and_the_primary_selection(self):
+        """A double click takes the word under the mouse into X's primary selection, as Shift
+        with the arrow keys takes the letters it selects, and a middle click pastes the primary
+        selection where it points, as in any field of the desktop."""
+        self.start_run("Wiesenhang")
+        self.app.key("Return")
+        self.app.wait_for_window("Frage 4 von 15")
+        self.app.type("Mann")
+        self.app.wait_for_window("Frage 4 von 15", where=lambda window: window.fields == ["Mann"])
+        (field,) = self.fields()
+        self.mouse(field, 1, "click", "--repeat", "2", "--delay", "80", "1")
+        _wait_until(lambda: self.clipboard_holds("Mann", "primary"), DEFAULT_TIMEOUT, lambda: "the word selected")
+        self.app.key("End", "shift+Left", "shift+Left")
+        _wait_until(lambda: self.clipboard_holds("nn", "primary"), DEFAULT_TIMEOUT, lambda: "the letters selected")
+        self.hold("heim", "primary")
+        self.mouse(field, 3, "click", "2", across=0.9)  # at the right of the last letter: after it
+        self.app.wait_for_window("Frage 4 von 15", where=lambda window: window.fields == ["Mannheim"])
+
+    def test_the_caret_is_on_view_after_a_megabyte_paste(self):
+        """The characters around the caret of a megabyte, at its end and at its start, are in the
+        field, where a screen reader and a magnifier look for them."""
+        field, text, megabyte = self.paste_a_megabyte()
+        box = field.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+        for key, offset in (("End", len(megabyte) - 1), ("Home", 0)):
+            self.app.key(key)
+            _wait_until(lambda: text.caretOffset == offset + (key == "End"), PASTE_TIMEOUT, lambda: key)
+            x, y, width, _height = text.getCharacterExtents(offset, self.pyatspi.DESKTOP_COORDS)
+            self.assertTrue(box.x <= x and x + width <= box.x + box.width, f"{key}: {x}+{width} in {box.x}+{box.width}")
+            self.assertGreater(width, 0, key)
 
 
 if __name__ == "__main__":
