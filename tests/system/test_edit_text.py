@@ -118,25 +118,7 @@ class EditTextTest(unittest.TestCase):
 
     def hold(self, text, selection="clipboard"):
         """`text` in X's `selection`, held by an xclip of ours."""
-        clipboard = subprocess.Popen(
-            ["xclip", "-quiet", "-selection", selection, "-in"],
-            stdin=subprocess.PIPE,
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-            env=session.env,
-            start_new_session=True,
-        )
-        self.addCleanup(stop_process_group, clipboard)
-        clipboard.stdin.write(text.encode())
-        clipboard.stdin.close()
-        # xclip owns the clipboard once it has read all of it.
-        _wait_until(lambda: self.clipboard_holds(text, selection), DEFAULT_TIMEOUT, lambda: "xclip to own the clipboard")
-
-    def clipboard_holds(self, text, selection="clipboard"):
-        held = subprocess.run(
-            ["xclip", "-selection", selection, "-o"], env=session.env, capture_output=True, timeout=60
-        )
-        return held.returncode == 0 and held.stdout == text.encode()
+        self.addCleanup(stop_process_group, session.own_selection(text.encode(), selection))
 
     # --- the tests -------------------------------------------------------------
 
@@ -217,9 +199,9 @@ class EditTextTest(unittest.TestCase):
         self.app.wait_for_window("Frage 4 von 15", where=lambda window: window.fields == ["Mann"])
         (field,) = self.fields()
         self.mouse(field, 1, "click", "--repeat", "2", "--delay", "80", "1")
-        _wait_until(lambda: self.clipboard_holds("Mann", "primary"), DEFAULT_TIMEOUT, lambda: "the word selected")
+        _wait_until(lambda: session.selection_holds(b"Mann", "primary"), DEFAULT_TIMEOUT, lambda: "the word selected")
         self.app.key("End", "shift+Left", "shift+Left")
-        _wait_until(lambda: self.clipboard_holds("nn", "primary"), DEFAULT_TIMEOUT, lambda: "the letters selected")
+        _wait_until(lambda: session.selection_holds(b"nn", "primary"), DEFAULT_TIMEOUT, lambda: "the letters selected")
         self.hold("heim", "primary")
         self.mouse(field, 3, "click", "2", across=0.9)  # at the right of the last letter: after it
         self.app.wait_for_window("Frage 4 von 15", where=lambda window: window.fields == ["Mannheim"])

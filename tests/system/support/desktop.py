@@ -515,18 +515,17 @@ class DesktopSession(Session):
         holder.stdin.write(data)
         holder.stdin.close()
 
-        def held():
-            out = subprocess.run(
-                ["xclip", "-selection", selection, "-o"], env=self.env, capture_output=True, timeout=60
-            )
-            return out.returncode == 0 and out.stdout == data
-
         try:
-            _wait_until(held, timeout, lambda: f"xclip to own the {selection}")
+            _wait_until(lambda: self.selection_holds(data, selection), timeout, lambda: f"xclip to own the {selection}")
         except BaseException:
             stop_process_group(holder)
             raise
         return holder
+
+    def selection_holds(self, data, selection="clipboard"):
+        """Whether the X `selection` hands out exactly the bytes `data`."""
+        out = subprocess.run(["xclip", "-selection", selection, "-o"], env=self.env, capture_output=True, timeout=60)
+        return out.returncode == 0 and out.stdout == data
 
     def click(self, accessible):
         """A mouse click in the middle of an accessible object."""
