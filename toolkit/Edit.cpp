@@ -350,9 +350,12 @@ qsizetype Edit::previousCharacter(qsizetype from) const {
 }
 
 // The start of the next word, or of the word before, as Qt's text layout finds them, from a
-// stretch around `from` that grows until the answer lies inside it.
+// stretch around `from` that grows until the answer lies inside it. A masked field has no words
+// to give away: a step goes to its end or its start.
 qsizetype Edit::wordStep(qsizetype from, bool forward) const {
     const qsizetype length = text_.size();
+    if (masked_)
+        return forward ? length : 0;
     for (qsizetype around = 256;; around *= 4) {
         const qsizetype start = std::max<qsizetype>(0, from - around);
         const qsizetype end = std::min(length, from + around);
@@ -589,19 +592,14 @@ bool Edit::performStandardKey(QKeyEvent* event, bool perform) {
          }},
         {Key::SelectNextChar, [](Edit& e) { e.moveCaret(e.nextCharacter(e.cursor_), true); }},
         {Key::SelectPreviousChar, [](Edit& e) { e.moveCaret(e.previousCharacter(e.cursor_), true); }},
-        {Key::MoveToNextWord,
-         [](Edit& e) { e.moveCaret(e.masked_ ? e.text_.size() : e.wordStep(e.cursor_, true), false); }},
-        {Key::MoveToPreviousWord,
-         [](Edit& e) { e.moveCaret(e.masked_ ? 0 : e.wordStep(e.cursor_, false), false); }},
-        {Key::SelectNextWord,
-         [](Edit& e) { e.moveCaret(e.masked_ ? e.text_.size() : e.wordStep(e.cursor_, true), true); }},
-        {Key::SelectPreviousWord,
-         [](Edit& e) { e.moveCaret(e.masked_ ? 0 : e.wordStep(e.cursor_, false), true); }},
+        {Key::MoveToNextWord, [](Edit& e) { e.moveCaret(e.wordStep(e.cursor_, true), false); }},
+        {Key::MoveToPreviousWord, [](Edit& e) { e.moveCaret(e.wordStep(e.cursor_, false), false); }},
+        {Key::SelectNextWord, [](Edit& e) { e.moveCaret(e.wordStep(e.cursor_, true), true); }},
+        {Key::SelectPreviousWord, [](Edit& e) { e.moveCaret(e.wordStep(e.cursor_, false), true); }},
         {Key::Delete, [](Edit& e) { e.erase(e.nextCharacter(e.cursor_)); }},
         {Key::Backspace, [](Edit& e) { e.erase(e.previousCharacter(e.cursor_)); }},
-        {Key::DeleteEndOfWord,
-         [](Edit& e) { e.erase(e.masked_ ? e.text_.size() : e.wordStep(e.cursor_, true)); }},
-        {Key::DeleteStartOfWord, [](Edit& e) { e.erase(e.masked_ ? 0 : e.wordStep(e.cursor_, false)); }},
+        {Key::DeleteEndOfWord, [](Edit& e) { e.erase(e.wordStep(e.cursor_, true)); }},
+        {Key::DeleteStartOfWord, [](Edit& e) { e.erase(e.wordStep(e.cursor_, false)); }},
     };
     for (const auto& [key, act] : keys) {
         if (event->matches(key)) {
@@ -690,8 +688,9 @@ void Edit::inputMethodEvent(QInputMethodEvent* event) {
 QVariant Edit::inputMethodQuery(Qt::InputMethodQuery query) const {
     // The text around the caret, as far as an input method needs it.
     const qsizetype from = std::max<qsizetype>(0, cursor_ - reach);
-    const auto relative = [from, this](qsizetype at) {
-        return int(std::clamp<qsizetype>(at - from, 0, std::min(text_.size(), cursor_ + reach) - from));
+    const qsizetype to = std::min(text_.size(), cursor_ + reach);
+    const auto relative = [from, to](qsizetype at) {
+        return int(std::clamp<qsizetype>(at - from, 0, to - from));
     };
     switch (query) {
     case Qt::ImEnabled:
@@ -705,13 +704,13 @@ QVariant Edit::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImAnchorPosition:
         return relative(anchor_);
     case Qt::ImSurroundingText:
-        return masked_ ? QString() : text_.mid(from, std::min(text_.size(), cursor_ + reach) - from);
+        return masked_ ? QString() : text_.mid(from, to - from);
     case Qt::ImCurrentSelection:
         return masked_ ? QString() : selectedText();
     case Qt::ImTextBeforeCursor:
         return masked_ ? QString() : text_.mid(from, cursor_ - from);
     case Qt::ImTextAfterCursor:
-        return masked_ ? QString() : text_.mid(cursor_, reach);
+        return masked_ ? QString() : text_.mid(cursor_, to - cursor_);
     case Qt::ImMaximumTextLength:
         return limit_ ? QVariant(*limit_) : QVariant();
     case Qt::ImReadOnly:
